@@ -1,0 +1,38 @@
+#pragma once
+// Units, calibration and the conversion of the total between units.
+
+#include "kilopix/meter_state.h"
+
+#include <string_view>
+
+namespace kilopix {
+
+inline constexpr float kPreset14Inch = 30.0f;
+inline constexpr float kPreset15Inch = 28.0f;
+inline constexpr float kPreset17Inch = 25.0f;
+
+bool isKnownUnit(std::int32_t code);
+
+// Short label shown beside the readout ("px", "cm", "m", "km"); empty for an unknown code.
+std::string_view unitLabel(std::int32_t code);
+
+// Pixels per centimetre at the current screen width; computed at each use, never stored.
+long double cmScale(const MeterState& s);
+
+// A calibration the arithmetic can divide by: positive and finite.
+bool isUsableCalibration(double value);
+
+// Converts the total from the unit in force to `newUnit`, then sets `unitCode`.
+// From an unknown unit the total is kept and only the code changes. Returns false,
+// changing nothing, when the conversion would need an unusable scale or would
+// produce a total that is not finite.
+bool changeUnit(MeterState& s, std::int32_t newUnit);
+
+// Sets `pixPerCm`; a value that is not positive and finite is refused (returns false).
+// The stored total is never rescaled.
+bool setCalibration(MeterState& s, float value);
+
+// Sets `screenWidth`; a width of zero or below is refused (returns false).
+bool setScreenWidth(MeterState& s, std::int32_t width);
+
+} // namespace kilopix

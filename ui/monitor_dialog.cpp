@@ -1,0 +1,7 @@
+#include "monitor_dialog.h"
+
+TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent)
+    : QDialog(parent), state_(state)
+{
+    setWindowTitle(QStringLiteral("Jiný monitor"));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the program needs from the desktop beyond its own windows. Kept free of Qt
+// so that each desktop's side (X11, Win32) compiles on its own and tests can
+// substitute a fake cursor and screen.
+
+#include "kilopix/meter_state.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace kilopix::ui {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Global cursor position in device pixels (same space as the screen width).
+    virtual Point cursorPos() = 0;
+
+    // Width of the primary screen in device pixels.
+    virtual std::int32_t primaryScreenWidth() = 0;
+
+    // Modal information box owned by no window, with one OK button (UTF-8 texts).
+    virtual void informationBox(std::string_view caption, std::string_view text) = 0;
+};
+
+} // namespace kilopix::ui

@@ -1,0 +1,6 @@
+#include "stats_window.h"
+
+TSt::TSt(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Statistiky"));
+}
