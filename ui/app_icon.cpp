@@ -1,8 +1,22 @@
 #include "app_icon.h"
 
+#include <array>
+
+// The resources live in a static library: without an explicit reference the
+// linker may drop them.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace kilopix::ui {
 QIcon applicationIcon()
 {
-    return QIcon();
+    static const bool loaded = (initIconResources(), true);
+    (void)loaded;
+    QIcon icon;
+    for (int size : std::array{16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/kilopix-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 } // namespace kilopix::ui

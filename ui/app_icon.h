@@ -4,5 +4,6 @@
 #include <QIcon>
 
 namespace kilopix::ui {
+// All rendered sizes of the icon; the toolkit picks the nearest for each use.
 QIcon applicationIcon();
 }
