@@ -1,0 +1,60 @@
+# Install rules for the desktop (binary, desktop entry, icons, AppStream metadata)
+# and the Debian package built from them by CPack.
+include(GNUInstallDirs)
+
+set(KILOPIX_APP_ID "io.github.kilopix.Kilopix")
+set(KILOPIX_HOMEPAGE "https://github.com/kilopix/kilopix")
+set(KILOPIX_SCREENSHOT_URL "https://raw.githubusercontent.com/kilopix/kilopix/main/docs/screenshots")
+# Date of the release named by the project's version; bump both together.
+set(KILOPIX_RELEASE_DATE "2026-12-15")
+
+set(_kilopix_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(_kilopix_icons ${PROJECT_SOURCE_DIR}/data/icons)
+
+if(TARGET kilopix)
+  install(TARGETS kilopix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES ${_kilopix_packaging}/${KILOPIX_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(${_kilopix_packaging}/${KILOPIX_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/${KILOPIX_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${KILOPIX_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Icons go into the hicolor theme under the application id, the name the desktop entry asks for.
+set(KILOPIX_ICON_SIZES 16 32 48 64 128 256)
+if(EXISTS ${_kilopix_icons}/kilopix.svg)
+  install(FILES ${_kilopix_icons}/kilopix.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${KILOPIX_APP_ID}.svg)
+endif()
+foreach(_size IN LISTS KILOPIX_ICON_SIZES)
+  if(EXISTS ${_kilopix_icons}/png/kilopix-${_size}.png)
+    install(FILES ${_kilopix_icons}/png/kilopix-${_size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
+            RENAME ${KILOPIX_APP_ID}.png)
+  endif()
+endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+# Debian binary package: cpack -G DEB in the build directory.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "kilopix")
+set(CPACK_PACKAGE_VENDOR "The Kilopix developers")
+set(CPACK_PACKAGE_CONTACT "The Kilopix developers <kilopix@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "odometer for the mouse pointer")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kilopix shows how far the mouse pointer has travelled on screen, in pixels\nor in centimetres, metres or kilometres of a calibrated monitor, in a small\nblack bar. All commands are in its right-click menu, in Czech.")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${KILOPIX_HOMEPAGE})
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# Runtime dependencies come from the libraries the binary links (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
