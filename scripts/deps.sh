@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [run|test]
+# Usage: scripts/deps.sh [run|test|windows]
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils)
 
+# Cross-building the core for Windows and running its tests under Wine.
+windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)
+
 want=("${run_pkgs[@]}")
 if [ "${1:-test}" = test ]; then want+=("${test_pkgs[@]}"); fi
+if [ "${1:-test}" = windows ]; then want=("${windows_pkgs[@]}"); fi
 
 missing=()
 for p in "${want[@]}"; do

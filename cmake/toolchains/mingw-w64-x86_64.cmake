@@ -1,0 +1,28 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (package
+# g++-mingw-w64-x86-64-posix). The posix threads variant is the one whose
+# libstdc++ has std::thread and std::mutex, which GoogleTest uses.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(KILOPIX_MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${KILOPIX_MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KILOPIX_MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${KILOPIX_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${KILOPIX_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Link the GCC runtime statically so the test executables run under Wine (or on a
+# plain Windows machine) without the mingw DLLs beside them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Test executables cannot run on the build machine; CTest starts them through Wine.
+if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(KILOPIX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+  if(KILOPIX_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${KILOPIX_WINE})
+  endif()
+endif()

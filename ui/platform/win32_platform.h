@@ -1,0 +1,34 @@
+#pragma once
+// The Windows desktop behind the Platform interface: cursor, primary screen width
+// and the information box, straight from user32. Qt-free.
+
+#include "platform/platform.h"
+
+#include <string>
+#include <string_view>
+
+namespace kilopix::ui {
+
+class Win32Platform final : public Platform {
+public:
+    // GetCursorPos. When the system refuses (the secure desktop of a locked
+    // workstation or a UAC prompt), the last position read is returned instead, so
+    // the sampling step sees no movement rather than a leap to the screen origin.
+    Point cursorPos() override;
+
+    // GetSystemMetrics(SM_CXSCREEN); 0 when the system cannot tell, which the core
+    // refuses as a screen width.
+    std::int32_t primaryScreenWidth() override;
+
+    // MessageBoxW with an information icon and one OK button, owned by no window.
+    void informationBox(std::string_view caption, std::string_view text) override;
+
+private:
+    Point lastGood_{};
+};
+
+// UTF-8 to UTF-16 for the wide Windows API. Malformed sequences become U+FFFD, so
+// a broken text still shows rather than vanishing.
+std::wstring utf8ToWide(std::string_view utf8);
+
+} // namespace kilopix::ui
