@@ -1,0 +1,144 @@
+#include "kilopix/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kilopix {
+
+namespace {
+
+std::atomic<unsigned> tempCounter{0};
+
+std::filesystem::path tempPathFor(const std::filesystem::path& target, unsigned long pid)
+{
+    std::filesystem::path tmp = target;
+    tmp += "." + std::to_string(pid) + "." + std::to_string(tempCounter++) + ".tmp";
+    return tmp;
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+namespace {
+std::string lastErrorText(const char* what)
+{
+    const DWORD code = GetLastError();
+    char buf[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf,
+                   sizeof buf, nullptr);
+    std::string msg = std::string(what) + ": " + buf;
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' ' || msg.back() == '.'))
+        msg.pop_back();
+    return msg;
+}
+} // namespace
+
+std::string replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes)
+{
+    // A read-only settings file is the user's way of saying "keep it".
+    const DWORD attrs = GetFileAttributesW(target.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
+        return "the file is read-only";
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY))
+        return "a directory of that name is in the way";
+
+    const std::filesystem::path tmp = tempPathFor(target, GetCurrentProcessId());
+    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return lastErrorText("cannot create a temporary file");
+    std::string err;
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
+        err = lastErrorText("cannot write");
+    else if (!FlushFileBuffers(h))
+        err = lastErrorText("cannot flush");
+    CloseHandle(h);
+    if (err.empty()
+        && !MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        err = lastErrorText("cannot replace the file");
+    if (!err.empty())
+        DeleteFileW(tmp.c_str());
+    return err;
+}
+
+#else
+
+namespace {
+std::string errnoText(const char* what, int e)
+{
+    return std::string(what) + ": " + std::strerror(e);
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+std::string replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes)
+{
+    // A settings file the user made read-only is kept, as an in-place write would.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+        return errnoText("the file is not writable", errno);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return "a directory of that name is in the way";
+
+    const std::filesystem::path tmp = tempPathFor(target, static_cast<unsigned long>(::getpid()));
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errnoText("cannot create a temporary file", errno);
+    std::string err;
+    if (!writeAll(fd, bytes))
+        err = errnoText("cannot write", errno);
+    else if (::fsync(fd) != 0)
+        err = errnoText("cannot flush to disk", errno);
+    if (::close(fd) != 0 && err.empty())
+        err = errnoText("cannot close", errno);
+    if (err.empty() && ::rename(tmp.c_str(), target.c_str()) != 0)
+        err = errnoText("cannot replace the file", errno);
+    if (!err.empty()) {
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    // Make the rename itself durable.
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty())
+        dir = ".";
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return {};
+}
+
+#endif
+
+} // namespace kilopix

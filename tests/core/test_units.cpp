@@ -1,0 +1,164 @@
+#include "kilopix/units.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace kilopix;
+
+namespace {
+
+struct Conversion {
+    const char* name;
+    std::int32_t from;
+    std::int32_t to;
+    std::int32_t screenWidth;
+    float pixPerCm;
+    double distance;
+    double expected;
+};
+
+class ChangeUnit : public testing::TestWithParam<Conversion> {};
+
+TEST_P(ChangeUnit, ConvertsTheTotalAndSetsTheCode)
+{
+    const Conversion& c = GetParam();
+    MeterState s;
+    s.unitCode = c.from;
+    s.screenWidth = c.screenWidth;
+    s.pixPerCm = c.pixPerCm;
+    s.distance = c.distance;
+    ASSERT_TRUE(changeUnit(s, c.to));
+    EXPECT_EQ(s.unitCode, c.to);
+    EXPECT_DOUBLE_EQ(s.distance, c.expected);
+}
+
+// Scale s = width x 0.00125 x pixPerCm: 32 at 1024/25, 20 at 640/25, 25 at 800/25.
+INSTANTIATE_TEST_SUITE_P(Table, ChangeUnit, testing::Values(
+    Conversion{"CmToPxScale32", Centimetres, Pixels, 1024, 25.0f, 64.0, 2048.0},
+    Conversion{"PxToCmScale32", Pixels, Centimetres, 1024, 25.0f, 2048.0, 64.0},
+    Conversion{"PxToCmScale20", Pixels, Centimetres, 640, 25.0f, 100.0, 5.0},
+    Conversion{"PxToMDividesThenScales", Pixels, Metres, 800, 25.0f, 2500.0, 1.0},
+    Conversion{"PxToKm", Pixels, Kilometres, 800, 25.0f, 250000.0, 0.1},
+    Conversion{"MToPx", Metres, Pixels, 800, 25.0f, 2.0, 5000.0},
+    Conversion{"KmToPx", Kilometres, Pixels, 800, 25.0f, 0.001, 2500.0},
+    Conversion{"KmToM", Kilometres, Metres, 800, 25.0f, 1.0, 1000.0},
+    Conversion{"KmToCm", Kilometres, Centimetres, 800, 25.0f, 2.0, 200000.0},
+    Conversion{"MToCm", Metres, Centimetres, 800, 25.0f, 2.5, 250.0},
+    Conversion{"MToKm", Metres, Kilometres, 800, 25.0f, 1.0, 0.001},
+    Conversion{"CmToM", Centimetres, Metres, 800, 25.0f, 250.0, 2.5},
+    Conversion{"CmToKm", Centimetres, Kilometres, 800, 25.0f, 100000.0, 1.0},
+    Conversion{"SameUnitUnchanged", Metres, Metres, 800, 25.0f, 12.345, 12.345},
+    Conversion{"Preset14InchCmToPx", Centimetres, Pixels, 800, 30.0f, 2.0, 60.0},
+    Conversion{"FromUnknownKeepsTotal", 7, Pixels, 800, 25.0f, 42.0, 42.0},
+    Conversion{"ToUnknownKeepsTotal", Centimetres, 9, 800, 25.0f, 42.0, 42.0}),
+    [](const testing::TestParamInfo<Conversion>& i) { return std::string(i.param.name); });
+
+// The factors down the ladder are extended-precision constants: the result is the
+// double nearest the true value, where a double 0.01 would miss it by one unit.
+TEST(ChangeUnit, SmallFactorsRoundOnce)
+{
+    MeterState s;
+    s.distance = 35.0;
+    ASSERT_TRUE(changeUnit(s, Metres));
+    EXPECT_EQ(s.distance, 0.35);
+
+    s.unitCode = Centimetres;
+    s.distance = 3.0;
+    ASSERT_TRUE(changeUnit(s, Kilometres));
+    EXPECT_EQ(s.distance, 3e-5);
+}
+
+TEST(ChangeUnit, RoundTripThroughPixels)
+{
+    MeterState s;
+    s.screenWidth = 1024;
+    s.distance = 64.0;
+    changeUnit(s, Pixels);
+    changeUnit(s, Centimetres);
+    EXPECT_EQ(s.distance, 64.0);
+}
+
+TEST(ChangeUnit, RefusesATotalThatWouldNotBeFinite)
+{
+    MeterState s;
+    s.unitCode = Kilometres;
+    s.distance = 1e305;
+    EXPECT_FALSE(changeUnit(s, Pixels));
+    EXPECT_EQ(s.unitCode, Kilometres);
+    EXPECT_EQ(s.distance, 1e305);
+}
+
+TEST(ChangeUnit, RefusesToDivideByAnUnusableScale)
+{
+    MeterState s;
+    s.unitCode = Pixels;
+    s.distance = 100.0;
+    s.pixPerCm = 0.0f; // only reachable by writing the field directly
+    EXPECT_FALSE(changeUnit(s, Centimetres));
+    EXPECT_EQ(s.unitCode, Pixels);
+    EXPECT_EQ(s.distance, 100.0);
+    // Between physical units the scale plays no part.
+    s.unitCode = Metres;
+    EXPECT_TRUE(changeUnit(s, Centimetres));
+    EXPECT_EQ(s.distance, 10000.0);
+}
+
+TEST(CmScale, IsComputedFromTheCurrentValues)
+{
+    MeterState s;
+    EXPECT_EQ(cmScale(s), 25.0L);
+    s.screenWidth = 1024;
+    EXPECT_EQ(cmScale(s), 32.0L);
+    s.pixPerCm = 30.0f;
+    s.screenWidth = 800;
+    EXPECT_EQ(cmScale(s), 30.0L);
+}
+
+struct CalibrationCase {
+    const char* name;
+    float value;
+    bool accepted;
+};
+class SetCalibration : public testing::TestWithParam<CalibrationCase> {};
+
+TEST_P(SetCalibration, AcceptsOnlyPositiveFiniteValues)
+{
+    const auto& c = GetParam();
+    MeterState s;
+    s.distance = 12.5;
+    EXPECT_EQ(setCalibration(s, c.value), c.accepted);
+    EXPECT_EQ(s.pixPerCm, c.accepted ? c.value : 25.0f);
+    EXPECT_EQ(s.distance, 12.5); // never rescaled
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, SetCalibration, testing::Values(
+    CalibrationCase{"Preset15", 28.0f, true},
+    CalibrationCase{"SmallestPositive", std::numeric_limits<float>::denorm_min(), true},
+    CalibrationCase{"Zero", 0.0f, false},
+    CalibrationCase{"NegativeZero", -0.0f, false},
+    CalibrationCase{"Negative", -3.0f, false},
+    CalibrationCase{"Infinity", std::numeric_limits<float>::infinity(), false},
+    CalibrationCase{"NaN", std::numeric_limits<float>::quiet_NaN(), false}),
+    [](const testing::TestParamInfo<CalibrationCase>& i) { return std::string(i.param.name); });
+
+TEST(SetScreenWidth, RefusesZeroAndBelow)
+{
+    MeterState s;
+    EXPECT_TRUE(setScreenWidth(s, 1024));
+    EXPECT_FALSE(setScreenWidth(s, 0));
+    EXPECT_FALSE(setScreenWidth(s, -1));
+    EXPECT_EQ(s.screenWidth, 1024);
+}
+
+TEST(UnitLabel, NamesTheFourUnits)
+{
+    EXPECT_EQ(unitLabel(Pixels), "px");
+    EXPECT_EQ(unitLabel(Centimetres), "cm");
+    EXPECT_EQ(unitLabel(Metres), "m");
+    EXPECT_EQ(unitLabel(Kilometres), "km");
+    EXPECT_EQ(unitLabel(4), "");
+}
+
+} // namespace
