@@ -7,3 +7,15 @@ build=${KILOPIX_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON
 cmake --build "$build" --parallel "$(nproc)"
 ctest --test-dir "$build" --output-on-failure --timeout 300
+
+# A short libFuzzer run of the settings reader (bounded; the full suite already
+# ran a deterministic random pass of the same entry).
+if command -v clang++ >/dev/null; then
+  fuzz=${KILOPIX_FUZZ_DIR:-build-fuzz}
+  cmake -S . -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DKILOPIX_FUZZ=ON >/dev/null
+  cmake --build "$fuzz" --target fuzz_settings_reader --parallel "$(nproc)" >/dev/null
+  mkdir -p "$fuzz/corpus"
+  cp tests/core/fixtures/*.ini "$fuzz/corpus/"
+  "$fuzz/tests/core/fuzz_settings_reader" -max_total_time=20 -print_final_stats=0 "$fuzz/corpus" 2>&1 | tail -n 2
+fi
