@@ -1,0 +1,216 @@
+// The sampling scheduler against a fake desktop: a pointer path given millisecond by
+// millisecond, the motion events it sends, and the sampling timer driven the way the
+// program drives it. Totals are compared with plain polling at every millisecond.
+
+#include "sampling_scheduler.h"
+
+#include "kilopix/sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kilopix::MeterState;
+using kilopix::Point;
+using kilopix::ui::SamplingScheduler;
+
+struct Move {
+    int atMs;
+    Point to;
+    bool sendsEvent = true; // a warp moves the pointer without a motion event
+};
+
+// The moves in time order, as the pointer position at each millisecond.
+class FakeDesktop {
+public:
+    explicit FakeDesktop(std::vector<Move> moves) : moves_(std::move(moves))
+    {
+        for (const Move& m : moves_)
+            byTime_.emplace(m.atMs, m);
+    }
+
+    // Applies the moves of millisecond `t`; true when one of them sent a motion event.
+    bool step(int t)
+    {
+        bool event = false;
+        auto [first, last] = byTime_.equal_range(t);
+        for (auto it = first; it != last; ++it) {
+            pointer_ = it->second.to;
+            event = event || it->second.sendsEvent;
+        }
+        return event;
+    }
+    Point pointer() const { return pointer_; }
+    int endMs() const { return moves_.empty() ? 0 : moves_.back().atMs; }
+
+private:
+    std::vector<Move> moves_;
+    std::multimap<int, Move> byTime_;
+    Point pointer_{};
+};
+
+MeterState pixelState()
+{
+    MeterState s;
+    s.unitCode = kilopix::Pixels;
+    return s;
+}
+
+// Plain polling: one sample every millisecond.
+double plainTotal(const std::vector<Move>& moves, int tailMs = 1000)
+{
+    FakeDesktop desk(moves);
+    MeterState s = pixelState();
+    for (int t = 1; t <= desk.endMs() + tailMs; ++t) {
+        desk.step(t);
+        kilopix::sampleStep(s, desk.pointer());
+    }
+    return s.distance;
+}
+
+struct Scheduled {
+    double total = 0;
+    int samples = 0;
+    int movedSamples = 0;
+};
+
+// The program's way: a timer at the scheduler's interval, restarted when the interval
+// changes, and a sample at once when motion wakes the scheduler.
+Scheduled scheduledTotal(const std::vector<Move>& moves, int tailMs = 1000, int fromMs = 0)
+{
+    FakeDesktop desk(moves);
+    MeterState s = pixelState();
+    SamplingScheduler sched(fromMs);
+    Scheduled out;
+    int due = fromMs + sched.intervalMs();
+    auto sample = [&](int t) {
+        const bool moved = desk.pointer() != s.lastPos;
+        kilopix::sampleStep(s, desk.pointer());
+        ++out.samples;
+        out.movedSamples += moved ? 1 : 0;
+        sched.sampled(t, moved);
+        due = t + sched.intervalMs();
+    };
+    for (int t = fromMs + 1; t <= desk.endMs() + tailMs; ++t) {
+        if (desk.step(t) && sched.motion(t))
+            sample(t);
+        else if (t >= due)
+            sample(t);
+    }
+    out.total = s.distance;
+    return out;
+}
+
+// Repeats (dx, dy) steps, one every `everyMs`, starting at `fromMs`.
+std::vector<Move> steps(int fromMs, int count, int everyMs, std::vector<Point> pattern, Point start = {})
+{
+    std::vector<Move> out;
+    Point p = start;
+    for (int i = 0; i < count; ++i) {
+        const Point d = pattern[static_cast<std::size_t>(i) % pattern.size()];
+        p = {p.x + d.x, p.y + d.y};
+        out.push_back({fromMs + i * everyMs, p});
+    }
+    return out;
+}
+
+std::vector<Move> join(std::vector<Move> a, const std::vector<Move>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(SamplingScheduler, StartsFastAndFallsIdleAfterStillness)
+{
+    SamplingScheduler sched(0);
+    EXPECT_TRUE(sched.fast());
+    EXPECT_EQ(sched.intervalMs(), 1);
+    EXPECT_FALSE(sched.sampled(99, false));
+    EXPECT_TRUE(sched.fast());
+    EXPECT_TRUE(sched.sampled(100, false));
+    EXPECT_FALSE(sched.fast());
+    EXPECT_EQ(sched.intervalMs(), 250);
+    EXPECT_FALSE(sched.sampled(350, false)); // already idle: nothing to restart
+}
+
+TEST(SamplingScheduler, MotionWakesFastSamplingOnlyOnce)
+{
+    SamplingScheduler sched(0);
+    sched.sampled(100, false);
+    ASSERT_FALSE(sched.fast());
+    EXPECT_TRUE(sched.motion(500));
+    EXPECT_EQ(sched.intervalMs(), 1);
+    EXPECT_FALSE(sched.motion(501)); // already fast: the running timer is left alone
+    EXPECT_FALSE(sched.sampled(599, false));
+    EXPECT_TRUE(sched.sampled(601, false));
+}
+
+TEST(SamplingScheduler, MovedSampleKeepsFastSamplingWithoutEvents)
+{
+    SamplingScheduler sched(0);
+    for (int t = 1; t <= 1000; ++t)
+        EXPECT_FALSE(sched.sampled(t, true)) << t;
+    EXPECT_TRUE(sched.fast());
+}
+
+TEST(SamplingScheduler, ClockSteppingBackIsNotAPause)
+{
+    SamplingScheduler sched(1000);
+    EXPECT_FALSE(sched.sampled(10, false));
+    EXPECT_FALSE(sched.sampled(109, false));
+    EXPECT_TRUE(sched.fast());
+}
+
+TEST(SamplingScheduler, WarpWhileIdleIsCountedAsOneStep)
+{
+    // Idle from 100 ms on; the warp sends no event and is found by the slow poll.
+    const std::vector<Move> warp = {{2000, {300, 400}, false}};
+    const Scheduled r = scheduledTotal(warp);
+    EXPECT_DOUBLE_EQ(r.total, 500.0);
+    EXPECT_EQ(r.movedSamples, 1);
+    EXPECT_DOUBLE_EQ(r.total, plainTotal(warp));
+}
+
+TEST(SamplingScheduler, StillPointerCostsOnlyTheSlowPoll)
+{
+    // Ten seconds of stillness: the first 100 ms fast, then four samples a second.
+    const Scheduled r = scheduledTotal({{10000, {0, 0}, false}}, 0);
+    EXPECT_LE(r.samples, 100 + 10000 / 250 + 1);
+    EXPECT_DOUBLE_EQ(r.total, 0.0);
+}
+
+struct PathCase {
+    const char* name;
+    std::vector<Move> moves;
+};
+
+class SameTotalAsPlainPolling : public testing::TestWithParam<PathCase> {};
+
+TEST_P(SameTotalAsPlainPolling, ForPath)
+{
+    const auto& moves = GetParam().moves;
+    const double plain = plainTotal(moves);
+    EXPECT_GT(plain, 0.0);
+    EXPECT_DOUBLE_EQ(scheduledTotal(moves).total, plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SameTotalAsPlainPolling,
+    testing::Values(
+        PathCase{"CollinearEveryMillisecond", steps(500, 2000, 1, {{3, 4}})},
+        PathCase{"AlternatingEveryMillisecond", steps(500, 2000, 1, {{3, 4}, {-3, -4}})},
+        // The first move after stillness is sampled as it arrives, not a tick later.
+        PathCase{"AlternatingFromIdle", steps(5000, 2, 1, {{3, 4}, {-3, -4}})},
+        PathCase{"SlowerThanStillnessWindow", steps(300, 40, 150, {{3, 4}, {-3, -4}})},
+        PathCase{"JustInsideStillnessWindow", steps(300, 40, 99, {{1, 1}, {-1, -1}})},
+        PathCase{"BurstsWithPauses", join(join(steps(200, 300, 1, {{2, 0}}), steps(1000, 300, 2, {{0, -2}}, {600, 0})),
+                                          steps(4000, 300, 1, {{3, 4}, {-3, -4}}, {600, -600}))},
+        PathCase{"WarpsWhileIdle", std::vector<Move>{{1000, {50, 0}, false}, {3000, {50, 70}, false}, {6000, {-20, -20}, false}}},
+        PathCase{"MotionThenWarp", join(steps(500, 100, 1, {{1, 0}}), {{2000, {1000, 100}, false}})}),
+    [](const testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// Event-driven pacing of the sampling timer on X11. The timer runs at 1 ms only
+// while raw motion keeps coming and drops to a slow poll once the pointer has stood
+// still for a moment (see SamplingScheduler), so a resting pointer costs next to
+// nothing. The cursor is read over the motion source's own connection; the screen
+// width and the information box stay with the desktop platform it wraps.
+
+#include "platform/platform.h"
+#include "platform/x11_motion_source.h"
+#include "sampling_scheduler.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace kilopix::ui {
+
+class X11EventSampling final : public QObject, public Platform {
+    Q_OBJECT
+public:
+    // Nothing when the program does not run on X11 or the server lacks XInput 2:
+    // the caller then keeps plain 1 ms polling through `desktop`. Under Wayland
+    // (also through Xwayland) prints once to stderr that the pointer cannot be
+    // followed outside the program's windows there.
+    static std::unique_ptr<X11EventSampling> start(Platform& desktop);
+
+    ~X11EventSampling() override;
+
+    // Paces `sampler`, the sampling timer, from now on. `sampleNow` runs one sampling
+    // step; it is called when motion wakes a resting sampler, so the first move is
+    // measured on arrival rather than a tick later.
+    void drive(QTimer& sampler, std::function<void()> sampleNow);
+
+    Point cursorPos() override;
+    std::int32_t primaryScreenWidth() override { return desktop_.primaryScreenWidth(); }
+    void informationBox(std::string_view caption, std::string_view text) override
+    {
+        desktop_.informationBox(caption, text);
+    }
+
+    bool fast() const { return scheduler_.fast(); }
+
+private:
+    X11EventSampling(Platform& desktop, std::unique_ptr<X11MotionSource> source);
+    void readable();
+    void afterSample();
+    void applyInterval();
+
+    Platform& desktop_;
+    std::unique_ptr<X11MotionSource> source_;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* sampler_ = nullptr;
+    std::function<void()> sampleNow_;
+    QElapsedTimer clock_;
+    SamplingScheduler scheduler_;
+    Point lastRead_{};
+    Point lastSeen_{};
+};
+
+// The notice printed under Wayland; exposed for the tests.
+const char* waylandNotice();
+
+} // namespace kilopix::ui

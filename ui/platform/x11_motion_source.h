@@ -1,0 +1,61 @@
+#pragma once
+// Pointer motion and position from the X server over a connection of our own.
+// XInput2 raw motion, selected on the root window, tells that the pointer moved
+// anywhere on the desktop; the position itself is one XQueryPointer round trip.
+// Qt's own X connection is not used: its reader thread costs a handful of futex
+// wake-ups on every query. Qt-free; the caller watches fd() for readability.
+//
+// Raw motion comes from input devices only: a pointer warped by a program
+// (XWarpPointer) sends none, so keep a slow poll as well.
+
+#include "kilopix/meter_state.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+using Display = struct _XDisplay;
+
+namespace kilopix::ui {
+
+class X11MotionSource {
+public:
+    // Connects to `displayName` (nullptr: $DISPLAY) and selects raw motion. Returns
+    // nothing, with `why` set, when there is no X server or it lacks XInput 2.0.
+    static std::unique_ptr<X11MotionSource> open(const char* displayName, std::string* why = nullptr);
+
+    ~X11MotionSource();
+    X11MotionSource(const X11MotionSource&) = delete;
+    X11MotionSource& operator=(const X11MotionSource&) = delete;
+
+    // The connection's socket; readable when events are waiting.
+    int fd() const;
+
+    // Reads whatever the socket holds without blocking and empties the event queue.
+    // True when raw motion was among the events.
+    bool takeMotion();
+
+    // Empties only the events already read (a round trip reads the events queued
+    // before its reply); no system call. True when raw motion was among them.
+    bool takeQueuedMotion();
+
+    // Pointer position in root window coordinates, one round trip. When the server
+    // cannot tell (the pointer is on another screen of a multi-screen display), the
+    // last position read is returned, so the step sees no movement instead of a leap.
+    Point pointer();
+
+    // The X server is Xwayland: the pointer is seen only over X11 windows.
+    bool isXwayland() const { return xwayland_; }
+
+private:
+    X11MotionSource(Display* dpy, int xiOpcode, bool xwayland);
+    bool drain();
+
+    Display* dpy_;
+    unsigned long root_;
+    int xiOpcode_;
+    bool xwayland_;
+    Point last_{};
+};
+
+} // namespace kilopix::ui
