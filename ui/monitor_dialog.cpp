@@ -1,7 +1,181 @@
 #include "monitor_dialog.h"
 
+#include "kilopix/readout.h"
+#include "kilopix/units.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kilopix::ui {
+std::optional<double> parseCalibrationText(std::string_view text)
+{
+    // The blanks of the C locale's isspace.
+    const auto first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string_view::npos)
+        return 0.0;
+    text.remove_prefix(first);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // from_chars takes no sign of its own here: a second sign ("+-5") is no number.
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        return 0.0;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                           std::chars_format::general);
+    if (ec == std::errc::invalid_argument)
+        return 0.0;
+    if (ec == std::errc::result_out_of_range)
+        return std::nullopt;
+    (void)end;
+    return negative ? -value : value;
+}
+} // namespace kilopix::ui
+
+namespace {
+constexpr int kLabel2Width = 110; // room for two five-digit coordinates with signs
+}
+
 TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent)
     : QDialog(parent), state_(state)
 {
+    setObjectName(QStringLiteral("CustomMonitor"));
     setWindowTitle(QStringLiteral("Jiný monitor"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    // Hidden most of the time; closing it must never end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+    setFixedSize(319, 69);
+    move(293, 96);
+
+    Label1 = new QLabel(QStringLiteral("Kolik pixelů je na Vašem monitoru 1 cm v rozlišení 800x600 ?"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(8, 8);
+    Label1->adjustSize();
+
+    Edit1 = new QLineEdit(QStringLiteral("0"), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(8, 24, 169, 21);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(264, 24, 49, 17);
+
+    Label2 = new QLabel(QStringLiteral("Label2"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(8, 48, kLabel2Width, 17);
+
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(264, 48, 49, 17);
+
+    Hint = new QLabel(QStringLiteral("Zadejte kladné číslo."), this);
+    Hint->setObjectName(QStringLiteral("Hint"));
+    Hint->setGeometry(8 + kLabel2Width + 4, 48, 264 - (8 + kLabel2Width + 4) - 4, 17);
+    Hint->setStyleSheet(QStringLiteral("color: #c00000;"));
+    Hint->hide();
+
+    // Neither button reacts to Enter; Esc is swallowed in keyPressEvent.
+    for (QPushButton* b : {Button1, Button2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+
+    sour = new QTimer(this);
+    sour->setObjectName(QStringLiteral("sour"));
+    sour->setInterval(1);
+    connect(sour, &QTimer::timeout, this, &TCustomMonitor::sourTimer);
+    connect(Button1, &QPushButton::clicked, this, &TCustomMonitor::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TCustomMonitor::Button2Click);
+    connect(Edit1, &QLineEdit::textEdited, Hint, &QWidget::hide);
+}
+
+void TCustomMonitor::FormShow()
+{
+    const QString sep = QLocale().decimalPoint();
+    Edit1->setText(QString::fromStdString(
+        kilopix::generalFormat(static_cast<double>(state_.pixPerCm), sep.toStdString())));
+    Edit1->selectAll();
+    Edit1->setFocus();
+    Hint->hide();
+}
+
+void TCustomMonitor::Button1Click()
+{
+    const QString text = Edit1->text();
+    if (text.isEmpty())
+        return;
+    const QByteArray bytes = text.toUtf8();
+    const auto parsed = kilopix::ui::parseCalibrationText(std::string_view(bytes.constData(), bytes.size()));
+    // Refuse what would make every later step divide by zero or worse; a double beyond
+    // the float range is refused before narrowing.
+    const bool fits = parsed && std::isfinite(*parsed)
+                      && std::fabs(*parsed) <= static_cast<double>(std::numeric_limits<float>::max());
+    if (!fits || !kilopix::setCalibration(state_, static_cast<float>(*parsed))) {
+        Hint->show();
+        Edit1->selectAll();
+        Edit1->setFocus();
+        return;
+    }
+    accept();
+}
+
+void TCustomMonitor::Button2Click()
+{
+    reject();
+}
+
+void TCustomMonitor::sourTimer()
+{
+    if (shownPos_ == state_.lastPos)
+        return;
+    shownPos_ = state_.lastPos;
+    Label2->setText(QStringLiteral("x: %1 y: %2").arg(state_.lastPos.x).arg(state_.lastPos.y));
+}
+
+void TCustomMonitor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow();
+    // The coordinates are only looked at while the dialog is up.
+    sourTimer();
+    sour->start();
+}
+
+void TCustomMonitor::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        sour->stop();
+}
+
+void TCustomMonitor::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept(); // neither closes nor accepts the dialog
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }

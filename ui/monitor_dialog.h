@@ -6,10 +6,21 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string_view>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+
+namespace kilopix::ui {
+// The number at the start of `text` by C `strtod` rules with the full stop as the
+// decimal point whatever the locale: leading blanks skipped, optional sign, digits,
+// optional exponent, stop at the first character that does not fit; 0 when the text
+// holds no number. Nothing when the number does not fit a double.
+std::optional<double> parseCalibrationText(std::string_view text);
+} // namespace kilopix::ui
 
 class TCustomMonitor : public QDialog {
     Q_OBJECT
@@ -21,8 +32,21 @@ public:
     QPushButton* Button1 = nullptr;
     QLabel* Label2 = nullptr;
     QPushButton* Button2 = nullptr;
+    QLabel* Hint = nullptr; // shown when a value is refused
     QTimer* sour = nullptr;
+
+public slots:
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    void sourTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     kilopix::MeterState& state_;
+    std::optional<kilopix::Point> shownPos_; // what Label2 shows, to skip unchanged ticks
 };
