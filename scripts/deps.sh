@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev)
-test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils)
+test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils desktop-file-utils appstream dpkg-dev file)
 
 # Cross-building the core for Windows and running its tests under Wine.
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)
