@@ -6,7 +6,6 @@ scripts/deps.sh test
 build=${KILOPIX_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON
 cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --timeout 300
 
 # A short libFuzzer run of the settings reader (bounded; the full suite already
 # ran a deterministic random pass of the same entry).
@@ -17,5 +16,10 @@ if command -v clang++ >/dev/null; then
   cmake --build "$fuzz" --target fuzz_settings_reader --parallel "$(nproc)" >/dev/null
   mkdir -p "$fuzz/corpus"
   cp tests/core/fixtures/*.ini "$fuzz/corpus/"
-  "$fuzz/tests/core/fuzz_settings_reader" -max_total_time=20 -print_final_stats=0 "$fuzz/corpus" 2>&1 | tail -n 2
+  if ! "$fuzz/tests/core/fuzz_settings_reader" -max_total_time=20 "$fuzz/corpus" >"$fuzz/fuzz.log" 2>&1; then
+    tail -n 40 "$fuzz/fuzz.log"; echo "The settings reader fuzz run failed"; exit 1
+  fi
+  echo "Settings reader fuzz run: $(grep -E '^Done' "$fuzz/fuzz.log")"
 fi
+
+ctest --test-dir "$build" --output-on-failure --timeout 300
