@@ -211,29 +211,18 @@ void applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimal
     Scanner in(text);
     bool stopped = false; // text that is not a number blocks every later value
 
-    auto readDouble = [&](double& target, bool (*acceptable)(double)) {
+    // A real that is read but not acceptable (out of range, or a calibration the
+    // arithmetic cannot use) keeps the value it had; the reading goes on.
+    auto readReal = [&](auto& target, auto acceptable) {
         if (stopped)
             return;
-        double v = target;
+        auto v = target;
         const auto o = in.readFloat(v);
         if (o == Scanner::Outcome::NoNumber) {
             stopped = true;
             return;
         }
         if (o == Scanner::Outcome::Value && acceptable(v))
-            target = v;
-        in.skipSpace();
-    };
-    auto readFloat = [&](float& target) {
-        if (stopped)
-            return;
-        float v = target;
-        const auto o = in.readFloat(v);
-        if (o == Scanner::Outcome::NoNumber) {
-            stopped = true;
-            return;
-        }
-        if (o == Scanner::Outcome::Value && isUsableCalibration(v))
             target = v;
         in.skipSpace();
     };
@@ -254,7 +243,7 @@ void applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimal
         target = v == 1;
     };
 
-    readDouble(s.distance, [](double v) { return std::isfinite(v); });
+    readReal(s.distance, [](double v) { return std::isfinite(v); });
     ops.showReadout(generalFormat(s.distance, decimalSeparator));
 
     readInt(s.unitCode);
@@ -279,7 +268,7 @@ void applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimal
         ops.enterMinimizedRun();
     s.minimizeNext = s.minimizedRun;
 
-    readFloat(s.pixPerCm);
+    readReal(s.pixPerCm, [](float v) { return isUsableCalibration(v); });
 
     readFlag(s.autoSave);
     ops.setAutoSaveCheck(s.autoSave);
