@@ -1,0 +1,100 @@
+// The About window and the program icon.
+
+#include "about_window.h"
+#include "app_icon.h"
+
+#include <QLabel>
+#include <QtTest>
+
+class TestAboutWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void iconHasEveryRenderedSize();
+    void showsWithoutBlockingAndRaisesOnSecondCommand();
+    void closeHidesAndShowsAgain();
+    void labels_data();
+    void labels();
+};
+
+void TestAboutWindow::iconHasEveryRenderedSize()
+{
+    const QIcon icon = kilopix::ui::applicationIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 32, 48, 64, 128, 256})
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+}
+
+void TestAboutWindow::showsWithoutBlockingAndRaisesOnSecondCommand()
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    TForm2 form(&mainWindow);
+    QVERIFY(form.isWindow());
+    QVERIFY(!form.isVisible());
+    form.showAndRaise();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.windowModality(), Qt::NonModal);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+
+    mainWindow.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &mainWindow);
+    form.showAndRaise();
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+}
+
+void TestAboutWindow::closeHidesAndShowsAgain()
+{
+    QPointer<TForm2> form = new TForm2;
+    form->showAndRaise();
+    QVERIFY(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form);
+    QVERIFY(!form->isVisible());
+    form->showAndRaise();
+    QVERIFY(form->isVisible());
+    delete form;
+}
+
+void TestAboutWindow::labels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("name_yellow") << "Label1" << "Kilopix" << QColor(Qt::yellow) << 23 << false;
+    QTest::newRow("version_fuchsia") << "Label2" << "Verze 1.2" << QColor(Qt::magenta) << 11 << false;
+    QTest::newRow("credit_red_bold") << "Label3" << QString() << QColor(Qt::red) << 11 << true;
+    QTest::newRow("contact_red_bold") << "Label5" << QString() << QColor(Qt::red) << 11 << true;
+    QTest::newRow("terms_aqua") << "Label4" << QString() << QColor(Qt::cyan) << 11 << false;
+}
+
+void TestAboutWindow::labels()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    TForm2 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("O programu"));
+    QCOMPARE(form.size(), QSize(186, 138));
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(0, 128, 0));
+    QVERIFY(!form.Image1->pixmap().isNull());
+    auto* label = form.findChild<QLabel*>(name);
+    QVERIFY(label);
+    if (!text.isNull())
+        QCOMPARE(label->text(), text);
+    else
+        QVERIFY(!label->text().isEmpty());
+    QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(label->font().pixelSize(), pixelSize);
+    QCOMPARE(label->font().bold(), bold);
+    if (name == QLatin1String("Label4"))
+        QVERIFY(label->text().contains(QLatin1String("MIT")));
+}
+
+QTEST_MAIN(TestAboutWindow)
+#include "test_about_window.moc"

@@ -1,0 +1,282 @@
+// The monitor calibration dialog: what OK, Cancel, Enter and Esc do to the
+// calibration, how the value is shown and parsed, and the live coordinates.
+
+#include "monitor_dialog.h"
+
+#include "kilopix/meter_state.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <clocale>
+#include <string>
+
+class TestMonitorDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void formShowWritesCalibration_data();
+    void formShowWritesCalibration();
+    void okStoresParsedValue_data();
+    void okStoresParsedValue();
+    void okRefusesUnusableValue_data();
+    void okRefusesUnusableValue();
+    void okWithEmptyFieldDoesNothing();
+    void hintGoesAwayOnEdit();
+    void cancelAndCloseKeepCalibration_data();
+    void cancelAndCloseKeepCalibration();
+    void enterAndEscAreInert_data();
+    void enterAndEscAreInert();
+    void execIsModalAndReturnsOnOk();
+    void coordinatesFollowCursor();
+    void coordinateTimerRunsOnlyWhileShown();
+
+private:
+    void setLocale(const char* name);
+    kilopix::MeterState state;
+};
+
+void TestMonitorDialog::setLocale(const char* name)
+{
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+    std::setlocale(LC_ALL, std::string(name).append(".UTF-8").c_str());
+}
+
+void TestMonitorDialog::init()
+{
+    state = kilopix::MeterState{};
+    setLocale("en_US");
+}
+
+void TestMonitorDialog::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, "C");
+}
+
+void TestMonitorDialog::formShowWritesCalibration_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<float>("pixPerCm");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("default_25") << "en_US" << 25.0f << "25";
+    QTest::newRow("preset_15_inch") << "en_US" << 28.0f << "28";
+    QTest::newRow("fraction_full_stop_locale") << "en_US" << 27.5f << "27.5";
+    QTest::newRow("fraction_czech_comma") << "cs_CZ" << 27.5f << "27,5";
+    // A float shown through double keeps the float's binary value: 15 digits.
+    QTest::newRow("float_not_exact_in_binary") << "en_US" << 26.4f << "26.3999996185303";
+}
+
+void TestMonitorDialog::formShowWritesCalibration()
+{
+    QFETCH(QString, locale);
+    QFETCH(float, pixPerCm);
+    QFETCH(QString, shown);
+    setLocale(locale.toLatin1().constData());
+    state.pixPerCm = pixPerCm;
+    TCustomMonitor dlg(state);
+    dlg.show();
+    QCOMPARE(dlg.Edit1->text(), shown);
+    QCOMPARE(dlg.Edit1->selectedText(), shown);
+}
+
+void TestMonitorDialog::okStoresParsedValue_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("stored");
+    QTest::newRow("whole_number") << "en_US" << "31" << 31.0f;
+    QTest::newRow("leading_blank_trailing_unit") << "en_US" << " 26.4cm" << 26.4f;
+    QTest::newRow("leading_tab_newline") << "en_US" << "\t\n28" << 28.0f;
+    QTest::newRow("explicit_plus_sign") << "en_US" << "+30" << 30.0f;
+    QTest::newRow("exponent") << "en_US" << "2.75e1" << 27.5f;
+    QTest::newRow("comma_stops_parsing") << "en_US" << "27,5" << 27.0f;
+    QTest::newRow("czech_locale_full_stop") << "cs_CZ" << "27.5" << 27.5f;
+    QTest::newRow("czech_locale_comma_stops") << "cs_CZ" << "27,5" << 27.0f;
+    QTest::newRow("thousands_of_digits") << "en_US"
+        << QStringLiteral("1") + QString(5000, QLatin1Char('0')) + QStringLiteral("e-4999") << 10.0f;
+    QTest::newRow("largest_float") << "en_US" << "3.4028234e38" << 3.4028234e38f;
+}
+
+void TestMonitorDialog::okStoresParsedValue()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(float, stored);
+    setLocale(locale.toLatin1().constData());
+    if (locale == QLatin1String("cs_CZ")) // the C library's own separator must be a comma too
+        QCOMPARE(*std::localeconv()->decimal_point, ',');
+    state.distance = 12.5;
+    TCustomMonitor dlg(state);
+    dlg.show();
+    dlg.Edit1->setText(text);
+    QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    QCOMPARE(state.pixPerCm, stored);
+    QCOMPARE(state.distance, 12.5); // the total is never rescaled
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+}
+
+void TestMonitorDialog::okRefusesUnusableValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters_only") << "abc";
+    QTest::newRow("blanks_only") << "   ";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("negative_zero") << "-0";
+    QTest::newRow("negative") << "-5";
+    QTest::newRow("two_signs") << "+-5";
+    QTest::newRow("beyond_double_range") << "1e400";
+    QTest::newRow("beyond_float_range") << "3.5e38";
+    QTest::newRow("below_double_range") << "1e-400";
+    QTest::newRow("narrows_to_float_zero") << "1e-50";
+    QTest::newRow("infinity_word") << "inf";
+    QTest::newRow("nan_word") << "nan";
+}
+
+void TestMonitorDialog::okRefusesUnusableValue()
+{
+    QFETCH(QString, text);
+    state.pixPerCm = 28.0f;
+    TCustomMonitor dlg(state);
+    dlg.show();
+    QVERIFY(!dlg.Hint->isVisible());
+    dlg.Edit1->setText(text);
+    QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    QCOMPARE(state.pixPerCm, 28.0f);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(dlg.Hint->isVisible());
+    QCOMPARE(dlg.Edit1->text(), text);
+    QCOMPARE(dlg.Edit1->selectedText(), text);
+}
+
+void TestMonitorDialog::okWithEmptyFieldDoesNothing()
+{
+    TCustomMonitor dlg(state);
+    dlg.show();
+    dlg.Edit1->clear();
+    QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    QCOMPARE(state.pixPerCm, 25.0f);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.Hint->isVisible());
+}
+
+void TestMonitorDialog::hintGoesAwayOnEdit()
+{
+    TCustomMonitor dlg(state);
+    dlg.show();
+    dlg.Edit1->setText(QStringLiteral("0"));
+    dlg.Button1->click();
+    QVERIFY(dlg.Hint->isVisible());
+    QTest::keyClicks(dlg.Edit1, QStringLiteral("30"));
+    QVERIFY(!dlg.Hint->isVisible());
+    dlg.Button1->click();
+    QCOMPARE(state.pixPerCm, 30.0f);
+    // A refused value last time leaves no hint on the next showing.
+    dlg.show();
+    dlg.Edit1->setText(QStringLiteral("x"));
+    dlg.Button1->click();
+    dlg.hide();
+    dlg.show();
+    QVERIFY(!dlg.Hint->isVisible());
+    QCOMPARE(dlg.Edit1->text(), QStringLiteral("30"));
+}
+
+void TestMonitorDialog::cancelAndCloseKeepCalibration_data()
+{
+    QTest::addColumn<bool>("byCloseButton");
+    QTest::newRow("cancel_button") << false;
+    QTest::newRow("window_close_button") << true;
+}
+
+void TestMonitorDialog::cancelAndCloseKeepCalibration()
+{
+    QFETCH(bool, byCloseButton);
+    TCustomMonitor dlg(state);
+    dlg.show();
+    dlg.Edit1->setText(QStringLiteral("31"));
+    if (byCloseButton)
+        dlg.close();
+    else
+        QTest::mouseClick(dlg.Button2, Qt::LeftButton);
+    QCOMPARE(state.pixPerCm, 25.0f);
+    QVERIFY(!dlg.isVisible());
+}
+
+void TestMonitorDialog::enterAndEscAreInert_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("return") << int(Qt::Key_Return);
+    QTest::newRow("keypad_enter") << int(Qt::Key_Enter);
+    QTest::newRow("escape") << int(Qt::Key_Escape);
+}
+
+void TestMonitorDialog::enterAndEscAreInert()
+{
+    QFETCH(int, key);
+    TCustomMonitor dlg(state);
+    dlg.show();
+    QVERIFY(!dlg.Button1->isDefault() && !dlg.Button1->autoDefault());
+    QVERIFY(!dlg.Button2->isDefault() && !dlg.Button2->autoDefault());
+    dlg.Edit1->setText(QStringLiteral("31"));
+    QTest::keyClick(dlg.Edit1, Qt::Key(key));
+    QTest::keyClick(&dlg, Qt::Key(key));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(state.pixPerCm, 25.0f);
+}
+
+void TestMonitorDialog::execIsModalAndReturnsOnOk()
+{
+    TCustomMonitor dlg(state);
+    QWidget other;
+    other.show();
+    bool modalWhileOpen = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        modalWhileOpen = QApplication::activeModalWidget() == &dlg
+                         && dlg.windowModality() == Qt::ApplicationModal;
+        dlg.Edit1->setText(QStringLiteral("31"));
+        dlg.Button1->click();
+    });
+    const int result = dlg.exec();
+    QVERIFY(modalWhileOpen);
+    QCOMPARE(result, int(QDialog::Accepted));
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(state.pixPerCm, 31.0f);
+}
+
+void TestMonitorDialog::coordinatesFollowCursor()
+{
+    state.lastPos = {412, 300};
+    TCustomMonitor dlg(state);
+    dlg.show();
+    QCOMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));
+    state.lastPos = {-1280, 0}; // a screen left of the primary one
+    QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: -1280 y: 0"));
+    state.lastPos = {7, 1079};
+    QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 7 y: 1079"));
+}
+
+void TestMonitorDialog::coordinateTimerRunsOnlyWhileShown()
+{
+    TCustomMonitor dlg(state);
+    QCOMPARE(dlg.sour->interval(), 1);
+    QVERIFY(!dlg.sour->isActive());
+    dlg.show();
+    QVERIFY(dlg.sour->isActive());
+    dlg.hide();
+    QVERIFY(!dlg.sour->isActive());
+    // What moved while it was hidden is there at once on the next showing.
+    state.lastPos = {55, 66};
+    dlg.show();
+    QCOMPARE(dlg.Label2->text(), QStringLiteral("x: 55 y: 66"));
+}
+
+QTEST_MAIN(TestMonitorDialog)
+#include "test_monitor_dialog.moc"
