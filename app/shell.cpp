@@ -1,0 +1,79 @@
+#include "shell.h"
+
+#include "about_window.h"
+#include "app_icon.h"
+#include "application.h"
+#include "main_window.h"
+#include "monitor_dialog.h"
+#include "platform/qt_platform.h"
+#include "signal_pipe.h"
+#include "stats_window.h"
+
+#include <QPointer>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+namespace kilopix::app {
+
+namespace {
+
+// The main window while it exists. When the process ends without destroying it
+// (the X connection broke and the toolkit calls exit()), the save still happens.
+TForm1* liveMainWindow = nullptr;
+
+extern "C" void saveOnUnexpectedExit()
+{
+    if (liveMainWindow)
+        liveMainWindow->FormDestroy();
+}
+
+} // namespace
+
+int runProgram(Application& app)
+{
+    app.setQuitOnLastWindowClosed(false); // the main window ends the program itself
+    app.setWindowIcon(kilopix::ui::applicationIcon());
+
+    SignalPipe signalPipe;
+    QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &app, [] { QCoreApplication::quit(); });
+    static bool registered = false;
+    if (!registered) {
+        std::atexit(saveOnUnexpectedExit);
+        registered = true;
+    }
+
+    kilopix::ui::QtPlatform platform;
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<TSt> St;
+    std::unique_ptr<TCustomMonitor> CustomMonitor;
+    try {
+        Form1 = std::make_unique<TForm1>(platform);
+        liveMainWindow = Form1.get();
+        TForm1* main = Form1.get();
+        app.setTitleSource([main] { return main->applicationTitle(); });
+
+        Form2 = std::make_unique<TForm2>();
+        St = std::make_unique<TSt>();
+        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->state());
+        Form1->setSecondaryWindows(Form2.get(), St.get(), CustomMonitor.get());
+
+        Form1->show();
+        app.exec();
+    } catch (const std::exception& e) {
+        app.reportException(QString::fromLocal8Bit(e.what()));
+    }
+
+    // Reverse order of creation; the main window's destruction writes the settings.
+    CustomMonitor.reset();
+    St.reset();
+    Form2.reset();
+    app.setTitleSource({});
+    liveMainWindow = nullptr;
+    Form1.reset();
+    return 0;
+}
+
+} // namespace kilopix::app

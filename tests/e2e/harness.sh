@@ -1,0 +1,121 @@
+# Shared helpers for the end-to-end tests: a private Xvfb display, the real binary
+# started in a temporary working directory, the pointer moved with xdotool.
+# Source it, then call e2e_setup with the path of the kilopix binary.
+#
+#   e2e_setup BINARY          start Xvfb (1024x768) on a free display, make $E2E_DIR
+#   e2e_write_settings L1..L9 write pixtrack.ini with CR LF lines
+#   e2e_line N                line N of pixtrack.ini, without the CR
+#   e2e_start [VAR=value...]  start the program in $E2E_DIR (pid in $E2E_PID)
+#   e2e_wait_file             wait until pixtrack.ini exists
+#   e2e_window_by_title RE    wait for a window of the program whose title matches
+#   e2e_title WIN             _NET_WM_NAME of a window
+#   e2e_move X Y              move the pointer and wait until it is there
+#   e2e_stop [SIGNAL]         send SIGTERM (or SIGNAL) and wait for the exit (status in $E2E_STATUS)
+#   e2e_fail MESSAGE          print and exit 1; e2e_expect_eq WHAT EXPECTED ACTUAL
+# Everything is cleaned up on exit.
+
+set -euo pipefail
+
+E2E_BINARY=
+E2E_DIR=
+E2E_PID=
+E2E_XVFB_PID=
+E2E_STATUS=
+
+e2e_fail() { echo "FAIL: $*" >&2; [ -n "$E2E_DIR" ] && [ -f "$E2E_DIR/stderr.log" ] && sed 's/^/  kilopix: /' "$E2E_DIR/stderr.log" >&2; exit 1; }
+
+e2e_expect_eq() {
+  if [ "$2" != "$3" ]; then e2e_fail "$1: expected '$2', got '$3'"; fi
+  echo "ok: $1 = '$3'"
+}
+
+e2e_cleanup() {
+  if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then kill -KILL "$E2E_PID" 2>/dev/null || true; fi
+  if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; wait "$E2E_XVFB_PID" 2>/dev/null || true; fi
+  if [ -n "$E2E_DIR" ]; then rm -rf "$E2E_DIR"; fi
+}
+
+# Polls a command until it succeeds, for up to $2 tenths of a second (default 100).
+e2e_until() {
+  local cmd=$1 tries=${2:-100}
+  while ! eval "$cmd" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+e2e_setup() {
+  E2E_BINARY=$(readlink -f "$1")
+  [ -x "$E2E_BINARY" ] || e2e_fail "no program at $1"
+  for tool in Xvfb xdotool xprop xwininfo; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/deps.sh test)"
+  done
+  trap e2e_cleanup EXIT
+  E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
+
+  # A display number nobody uses; -displayfd would also do, this keeps the logs simple.
+  local n
+  for n in $(seq 50 150); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
+      E2E_XVFB_PID=$!
+      export DISPLAY=":$n"
+      if e2e_until "xdpyinfo -display :$n || xdotool getmouselocation" 50; then
+        break
+      fi
+      kill "$E2E_XVFB_PID" 2>/dev/null || true
+      E2E_XVFB_PID=
+    fi
+  done
+  [ -n "$E2E_XVFB_PID" ] || e2e_fail "could not start Xvfb"
+  unset WAYLAND_DISPLAY SESSION_MANAGER
+  export QT_QPA_PLATFORM=xcb
+}
+
+e2e_write_settings() {
+  [ $# -eq 9 ] || e2e_fail "e2e_write_settings needs nine values"
+  printf '%s\r\n' "$@" >"$E2E_DIR/pixtrack.ini"
+}
+
+e2e_line() { sed -n "${1}p" "$E2E_DIR/pixtrack.ini" | tr -d '\r'; }
+
+e2e_start() {
+  ( cd "$E2E_DIR" && exec env "$@" "$E2E_BINARY" ) >"$E2E_DIR/stdout.log" 2>"$E2E_DIR/stderr.log" &
+  E2E_PID=$!
+}
+
+e2e_wait_file() { e2e_until "[ -s '$E2E_DIR/pixtrack.ini' ]" || e2e_fail "pixtrack.ini was not written"; }
+
+# Top-level windows of the program (those that carry its _NET_WM_PID) whose
+# _NET_WM_NAME matches a regular expression; waits for one.
+e2e_window_by_title() {
+  local re=$1 win tries=100
+  while [ $tries -gt 0 ]; do
+    for win in $(xdotool search --name '' 2>/dev/null); do
+      xprop -id "$win" _NET_WM_PID 2>/dev/null | grep -q "= $E2E_PID\$" || continue
+      if e2e_title "$win" | grep -Eq -- "$re"; then echo "$win"; return 0; fi
+    done
+    tries=$((tries - 1)); sleep 0.1
+  done
+  return 1
+}
+
+e2e_title() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+
+e2e_map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: *//p'; }
+
+e2e_move() {
+  xdotool mousemove --sync "$1" "$2"
+  # Long enough for the sampling tick to see this position before the next move.
+  sleep 0.15
+}
+
+e2e_stop() {
+  local sig=${1:-TERM}
+  kill "-$sig" "$E2E_PID"
+  local status=0
+  wait "$E2E_PID" || status=$?
+  E2E_STATUS=$status
+  E2E_PID=
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The desktop side of the platform layer, on top of Qt. Qt reports positions in
+// logical (scaled) pixels; the program counts device pixels, so this is also where
+// the two are converted.
+
+#include "platform/platform.h"
+
+#include <QPoint>
+
+namespace kilopix::ui {
+
+class QtPlatform final : public Platform {
+public:
+    Point cursorPos() override;
+    std::int32_t primaryScreenWidth() override;
+    void informationBox(std::string_view caption, std::string_view text) override;
+};
+
+// Screen position conversions for the screen that holds the point. With a scale
+// factor of 1 both are the identity.
+QPoint logicalToDevice(QPoint logical);
+QPoint deviceToLogical(QPoint device);
+
+// Converts a length in device pixels to logical pixels on the primary screen
+// (at least 1), for sizes that are given in device pixels.
+int deviceToLogicalLength(int device);
+
+} // namespace kilopix::ui
