@@ -29,10 +29,19 @@ cmake --build "$build/kilopix" --parallel "$jobs"
 WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/kilopix-wine.XXXXXX")"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+PATH="$PATH:/usr/lib/wine"
+wine=$(command -v wine64 || command -v wine)
+wineserver=$(command -v wineserver)
 cleanup() { "$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"; }
 trap cleanup EXIT
-# Keep one wine server for the whole run instead of one per test process.
+# Set the prefix up now: the first program started in a new prefix waits for that,
+# which would eat the test discovery's time-out.
+"$wine" wineboot.exe --init >/dev/null 2>&1
+"$wineserver" -w
+# Then keep one wine server and its service processes for the whole run. They are
+# started here, away from CTest's output pipes, which they would otherwise hold open
+# so that every test looked hung.
 "$wineserver" -p
+"$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build/kilopix" --output-on-failure --timeout 120
