@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The monitor dialog in the real program: right click on the bar, "Monitor" >
+# "Jiný..." with the keyboard, type a calibration, OK, end the program; the value
+# is line 8 of the settings file.
+# Usage: test_monitor_dialog_e2e.sh KILOPIX_BINARY
+source "$(dirname "$0")/harness.sh"
+e2e_setup "$1"
+
+e2e_start
+e2e_wait_file
+e2e_expect_eq "line 8 at first run" "25.000000" "$(e2e_line 8)"
+# The bar: the program's shown window of 181 x 15 pixels.
+bar_shown() {
+  local win
+  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
+    xwininfo -id "$win" | grep -q 'Width: 181$' && return 0
+  done
+  return 1
+}
+e2e_until bar_shown || e2e_fail "the main window is not shown"
+
+# The bar sits at 200, 200 (181 x 15); x + 120 is background between the two labels.
+e2e_move 320 207
+xdotool click 3
+# The menu opens closed; Down reaches "Monitor", Right opens it on "14 \"", three
+# more Downs reach "Jiný...".
+sleep 0.3
+xdotool key --delay 80 Down Right Down Down Down Return
+
+dialog=$(e2e_window_by_title '^Jiný monitor$') || e2e_fail "the monitor dialog did not open"
+e2e_until "[ \"\$(e2e_map_state $dialog)\" = IsViewable ]" || e2e_fail "the monitor dialog is not shown"
+# No window manager gives it the focus; the field's text is selected on showing.
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 40 "31.5"
+# Enter does nothing in this dialog; Tab moves to OK and space presses it.
+xdotool key --delay 80 Tab space
+e2e_until "[ \"\$(e2e_map_state $dialog)\" != IsViewable ]" || e2e_fail "OK did not close the dialog"
+
+e2e_stop TERM
+e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+e2e_expect_eq "line 8 after OK with 31.5" "31.500000" "$(e2e_line 8)"
