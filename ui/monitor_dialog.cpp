@@ -3,6 +3,7 @@
 #include "kilopix/readout.h"
 #include "kilopix/units.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,15 @@ TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent)
     Label1 = new QLabel(QStringLiteral("Kolik pixelů je na Vašem monitoru 1 cm v rozlišení 800x600 ?"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(8, 8);
+    // The question must fit the fixed client width on one line: a wider font than the
+    // one it was laid out for gets a pixel or two smaller.
+    {
+        QFont small = Label1->font();
+        const int room = width() - 2 * 8;
+        while (small.pixelSize() > 8 && QFontMetrics(small).horizontalAdvance(Label1->text()) > room)
+            small.setPixelSize(small.pixelSize() - 1);
+        Label1->setFont(small);
+    }
     Label1->adjustSize();
 
     Edit1 = new QLineEdit(QStringLiteral("0"), this);

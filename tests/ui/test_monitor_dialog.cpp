@@ -22,6 +22,9 @@ private slots:
     void init();
     void cleanup();
 
+    void frameAndControls_data();
+    void frameAndControls();
+
     void formShowWritesCalibration_data();
     void formShowWritesCalibration();
     void okStoresParsedValue_data();
@@ -59,6 +62,44 @@ void TestMonitorDialog::cleanup()
 {
     QLocale::setDefault(QLocale::c());
     std::setlocale(LC_ALL, "C");
+}
+
+void TestMonitorDialog::frameAndControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // an empty size: sized to its text
+    QTest::addColumn<QString>("text");
+    QTest::newRow("question") << "Label1" << QRect(8, 8, 0, 0)
+        << QStringLiteral("Kolik pixelů je na Vašem monitoru 1 cm v rozlišení 800x600 ?");
+    QTest::newRow("value_field") << "Edit1" << QRect(8, 24, 169, 21) << QString();
+    QTest::newRow("ok_button") << "Button1" << QRect(264, 24, 49, 17) << "OK";
+    QTest::newRow("coordinates") << "Label2" << QRect(8, 48, 0, 0) << QString();
+    QTest::newRow("cancel_button") << "Button2" << QRect(264, 48, 49, 17) << "Cancel";
+}
+
+void TestMonitorDialog::frameAndControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    TCustomMonitor dlg(state);
+    dlg.show();
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Jiný monitor"));
+    QCOMPARE(dlg.size(), QSize(319, 69));
+    QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
+    QVERIFY(!(dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    auto* w = dlg.findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->pos(), geometry.topLeft());
+    if (!geometry.isEmpty())
+        QCOMPARE(w->size(), geometry.size());
+    // Whatever the font, nothing sticks out of the client area or is cut off.
+    QVERIFY(dlg.rect().contains(w->geometry()));
+    QVERIFY(w->width() >= w->sizeHint().width() || !geometry.isEmpty());
+    if (auto* label = qobject_cast<QLabel*>(w); label && !text.isEmpty())
+        QCOMPARE(label->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(w))
+        QCOMPARE(button->text(), text);
 }
 
 void TestMonitorDialog::formShowWritesCalibration_data()
