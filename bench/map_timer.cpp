@@ -1,7 +1,7 @@
-// Starts a program and prints, in milliseconds, how long it took until it mapped
-// its first top-level window; then leaves it running and exits.
-// Usage: map_timer PROGRAM [ARGS...]   (on the display in $DISPLAY, without a
-// window manager, where top-level windows are mapped as children of the root)
+// Starts a program and writes its process id and the milliseconds it took until it
+// mapped its first top-level window into RESULT_FILE; then leaves it running.
+// Usage: map_timer RESULT_FILE PROGRAM [ARGS...]   (on the display in $DISPLAY,
+// without a window manager, where top-level windows are children of the root)
 
 #include <X11/Xlib.h>
 
@@ -23,8 +23,8 @@ double nowMs()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: map_timer PROGRAM [ARGS...]\n", stderr);
+    if (argc < 3) {
+        std::fputs("usage: map_timer RESULT_FILE PROGRAM [ARGS...]\n", stderr);
         return 2;
     }
     Display* dpy = XOpenDisplay(nullptr);
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     const pid_t pid = fork();
     if (pid == 0) {
         close(ConnectionNumber(dpy));
-        execvp(argv[1], argv + 1);
+        execvp(argv[2], argv + 2);
         _exit(127);
     }
     const double deadline = start + 10000;
@@ -48,8 +48,12 @@ int main(int argc, char** argv)
             XEvent ev;
             XNextEvent(dpy, &ev);
             if (ev.type == MapNotify) {
-                std::printf("%.1f\n", nowMs() - start);
-                return 0;
+                const double ms = nowMs() - start;
+                std::FILE* out = std::fopen(argv[1], "w");
+                if (!out)
+                    return 1;
+                std::fprintf(out, "%d %.1f\n", static_cast<int>(pid), ms);
+                return std::fclose(out) == 0 ? 0 : 1;
             }
         }
         pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
