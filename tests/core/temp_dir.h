@@ -7,7 +7,40 @@
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace kilopix::test {
+
+// A locale whose decimal separator is a comma, by the name this system knows it.
+#ifdef _WIN32
+inline constexpr const char* kCzechLocale = "Czech";
+#else
+inline constexpr const char* kCzechLocale = "cs_CZ.UTF-8";
+#endif
+
+// Whether mode bits that deny reading a file or writing into a directory stop this
+// process: they do not stop root, and Windows has no such bits at all.
+inline bool modeBitsBind()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
+// Whether a file without write permission is refused to this process; on Windows
+// that is the read-only attribute, which binds every user.
+inline bool readOnlyFilesBind()
+{
+#ifdef _WIN32
+    return true;
+#else
+    return ::geteuid() != 0;
+#endif
+}
 
 class TempDir {
 public:

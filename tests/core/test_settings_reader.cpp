@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <unistd.h>
 
 using namespace kilopix;
 using kilopix::test::RecordingOps;
@@ -150,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Reader, testing::Values(
 TEST(LoadSettings, ReadsFullStopsUnderACzechLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "cs_CZ.UTF-8"), nullptr) << "cs_CZ.UTF-8 must be generated (locale-gen)";
+    ASSERT_NE(std::setlocale(LC_ALL, kilopix::test::kCzechLocale), nullptr) << "cs_CZ.UTF-8 must be generated (locale-gen)";
     TempDir dir;
     dir.write(kilopix::test::readFixture("typical_crlf.ini"));
     MeterState s;
@@ -177,8 +176,8 @@ TEST(LoadSettings, ADirectoryInTheWayIsNeitherReadNorReplaced)
 
 TEST(LoadSettings, AnUnreadableFileIsNotOverwrittenWithDefaults)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+    if (!kilopix::test::modeBitsBind())
+        GTEST_SKIP() << "mode bits do not bind root, and Windows has none";
     TempDir dir;
     dir.write("77.000000\r\n0\r\n");
     std::filesystem::permissions(dir.file(), std::filesystem::perms::none);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <unistd.h>
 
 using namespace kilopix;
 using kilopix::test::TempDir;
@@ -93,7 +92,7 @@ TEST(SettingsText, UnknownCodesAreWrittenBackUnchanged)
 TEST(WriteSettings, WritesFullStopsUnderACzechLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "cs_CZ.UTF-8"), nullptr) << "cs_CZ.UTF-8 must be generated (locale-gen)";
+    ASSERT_NE(std::setlocale(LC_ALL, kilopix::test::kCzechLocale), nullptr) << "cs_CZ.UTF-8 must be generated (locale-gen)";
     TempDir dir;
     const SaveResult r = writeSettings(SettingsKind::Exit, runningState(), {1, 2}, dir.file());
     std::setlocale(LC_ALL, saved.c_str());
@@ -123,8 +122,8 @@ TEST(WriteSettings, ADirectoryInTheWayIsReportedAndLeftAlone)
 
 TEST(WriteSettings, AnUnwritableDirectoryLeavesThePreviousFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+    if (!kilopix::test::modeBitsBind())
+        GTEST_SKIP() << "mode bits do not bind root, and Windows has none";
     TempDir dir;
     dir.write("5.000000\r\n");
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
@@ -136,7 +135,7 @@ TEST(WriteSettings, AnUnwritableDirectoryLeavesThePreviousFile)
 
 TEST(WriteSettings, AReadOnlyFileIsKept)
 {
-    if (::geteuid() == 0)
+    if (!kilopix::test::readOnlyFilesBind())
         GTEST_SKIP() << "permissions do not bind root";
     TempDir dir;
     dir.write("5.000000\r\n");
