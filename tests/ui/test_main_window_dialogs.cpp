@@ -1,0 +1,131 @@
+// The commands that open a box or another window: modal ones block the command
+// while the timers keep running, and the information box has its exact texts.
+
+#include "about_window.h"
+#include "fake_platform.h"
+#include "main_window.h"
+#include "monitor_dialog.h"
+#include "platform/qt_platform.h"
+#include "stats_window.h"
+#include "test_main_window_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using kilopix::test::FakePlatform;
+using kilopix::test::SettingsDir;
+
+namespace {
+
+// Runs `inside` once a modal widget is up, from within its own event loop.
+void whenModal(std::function<void(QWidget*)> inside)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, inside] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            inside(w);
+        }
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestMainWindowDialogs : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SettingsDir> dir_;
+
+private slots:
+    void init() { dir_ = std::make_unique<SettingsDir>(); }
+    void cleanup() { dir_.reset(); }
+
+    void minimizeShowsInformationBoxOwnedByNoWindow()
+    {
+        kilopix::ui::QtPlatform platform;
+        TForm1 f(platform);
+        f.show();
+        bool seen = false;
+        whenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            seen = true;
+            QCOMPARE(box->windowTitle(), QStringLiteral("pozor"));
+            QCOMPARE(box->text(), QStringLiteral("Projeví se při příštím spuštění programu"));
+            QCOMPARE(box->icon(), QMessageBox::Information);
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            QVERIFY(!box->parentWidget());
+            QVERIFY(!f.state().minimizeNext); // set only after the box is closed
+            box->button(QMessageBox::Ok)->click();
+        });
+        f.Minimalizovat1->trigger();
+        QTRY_VERIFY(seen);
+        QVERIFY(f.state().minimizeNext);
+        QVERIFY(f.Minimalizovat1->isChecked());
+    }
+
+    void monitorDialogIsModalAndSamplingGoesOn()
+    {
+        FakePlatform platform;
+        platform.cursor = {10, 10};
+        TForm1 f(platform);
+        TCustomMonitor monitor(f.state());
+        f.setSecondaryWindows(nullptr, nullptr, &monitor);
+        bool seen = false;
+        whenModal([&](QWidget* w) {
+            seen = w == &monitor;
+            platform.cursor = {412, 300};
+            QTRY_COMPARE(f.state().lastPos, (kilopix::Point{412, 300}));
+            monitor.reject();
+        });
+        f.inchCustom->trigger();
+        QVERIFY(seen);
+        QVERIFY(!monitor.isVisible());
+        QVERIFY(!f.inchCustom->isChecked());
+    }
+
+    void statsWindowIsModal()
+    {
+        FakePlatform platform;
+        TForm1 f(platform);
+        TSt stats;
+        f.setSecondaryWindows(nullptr, &stats, nullptr);
+        bool seen = false;
+        whenModal([&](QWidget* w) {
+            seen = w == &stats;
+            stats.reject();
+        });
+        f.StatsClick();
+        QVERIFY(seen);
+    }
+
+    void aboutIsShownWithoutBlockingAndRaisedWhenShown()
+    {
+        FakePlatform platform;
+        TForm1 f(platform);
+        TForm2 about;
+        f.setSecondaryWindows(&about, nullptr, nullptr);
+        f.About->trigger(); // returns at once
+        QVERIFY(about.isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        f.About->trigger();
+        QVERIFY(about.isVisible());
+        about.close();
+        f.About->trigger();
+        QVERIFY(about.isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindowDialogs)
+#include "test_main_window_dialogs.moc"
