@@ -14,7 +14,9 @@ public:
     struct Timing {
         int fastMs = 1;        // sampling interval while the pointer moves
         int stillMs = 100;     // stillness after which fast sampling stops
-        int idlePollMs = 250;  // sampling interval while the pointer stands still
+        // Sampling interval while the pointer stands still: a warp shows in `lastPos`
+        // (popup menu position, monitor dialog) within this time.
+        int idlePollMs = 100;
     };
 
     // Starts fast: at start-up nobody knows whether the pointer is moving.

@@ -133,8 +133,8 @@ TEST(SamplingScheduler, StartsFastAndFallsIdleAfterStillness)
     EXPECT_TRUE(sched.fast());
     EXPECT_TRUE(sched.sampled(100, false));
     EXPECT_FALSE(sched.fast());
-    EXPECT_EQ(sched.intervalMs(), 250);
-    EXPECT_FALSE(sched.sampled(350, false)); // already idle: nothing to restart
+    EXPECT_EQ(sched.intervalMs(), SamplingScheduler::Timing{}.idlePollMs);
+    EXPECT_FALSE(sched.sampled(300, false)); // already idle: nothing to restart
 }
 
 TEST(SamplingScheduler, MotionWakesFastSamplingOnlyOnce)
@@ -177,9 +177,9 @@ TEST(SamplingScheduler, WarpWhileIdleIsCountedAsOneStep)
 
 TEST(SamplingScheduler, StillPointerCostsOnlyTheSlowPoll)
 {
-    // Ten seconds of stillness: the first 100 ms fast, then four samples a second.
+    // Ten seconds of stillness: the first 100 ms fast, then only the slow poll.
     const Scheduled r = scheduledTotal({{10000, {0, 0}, false}}, 0);
-    EXPECT_LE(r.samples, 100 + 10000 / 250 + 1);
+    EXPECT_LE(r.samples, 100 + 10000 / SamplingScheduler::Timing{}.idlePollMs + 1);
     EXPECT_DOUBLE_EQ(r.total, 0.0);
 }
 

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Event-driven sampling in the real program: known xdotool moves (raw motion events)
+# give the exact total, also when they start from a resting sampler, and a warp while
+# resting (xdotool mousemove sends no motion event) is counted with its full length.
+# Usage: test_event_sampling_e2e.sh KILOPIX_BINARY
+source "$(dirname "$0")/harness.sh"
+e2e_setup "$1"
+
+# Pixels, fastest refresh, the bar at 0, 0: out of the pointer's way.
+e2e_write_settings 0.000000 0 0 0 0 0 0 25.000000 0
+e2e_move 300 300
+e2e_start
+bar_shown() { [ -n "$(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null)" ]; }
+e2e_until bar_shown || e2e_fail "the main window is not shown"
+
+# moves DX DY COUNT PAUSE: COUNT relative moves, the sign flipping after each one
+# when ALTERNATE is set, with PAUSE seconds between them, in one xdotool run.
+moves() {
+  local dx=$1 dy=$2 n=$3 pause=$4 args=() i
+  for ((i = 0; i < n; i++)); do
+    args+=(mousemove_relative -- "$dx" "$dy" sleep "$pause")
+    if [ -n "${ALTERNATE:-}" ]; then dx=$((-dx)); dy=$((-dy)); fi
+  done
+  xdotool "${args[@]}"
+}
+rest() { sleep 0.5; } # longer than the stillness that stops fast sampling
+
+rest
+moves 3 4 20 0.01                 # 100 px in a straight line, from rest
+rest
+ALTERNATE=1 moves 3 4 20 0.05     # 100 px there and back, every step from a fresh sample
+rest
+e2e_expect_eq "pointer after the moves" "x:360 y:380" "$(xdotool getmouselocation | cut -d' ' -f1-2)"
+xdotool mousemove 600 700         # a warp of (240, 320) while resting: 400 px
+rest
+
+e2e_stop TERM
+e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+e2e_expect_eq "total in pixels" "600.000000" "$(e2e_line 1)"
