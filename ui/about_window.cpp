@@ -55,10 +55,3 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     Label4 = makeLabel(this, "Label4", QStringLiteral("Licence MIT, vydáno 12/2026"), {8, 112}, 11,
                        QColor(0x00, 0xff, 0xff));
 }
-
-void TForm2::showAndRaise()
-{
-    show();
-    raise();
-    activateWindow();
-}

@@ -16,8 +16,4 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label5 = nullptr;
     QLabel* Label4 = nullptr;
-
-public slots:
-    // Shows the window without blocking, or brings it to the front when already shown.
-    void showAndRaise();
 };

@@ -2,6 +2,11 @@
 
 #include "about_window.h"
 #include "app_icon.h"
+#include "fake_platform.h"
+#include "main_window.h"
+#include "test_main_window_support.h"
+
+#include <QAction>
 
 #include <QLabel>
 #include <QtTest>
@@ -27,32 +32,36 @@ void TestAboutWindow::iconHasEveryRenderedSize()
 
 void TestAboutWindow::showsWithoutBlockingAndRaisesOnSecondCommand()
 {
-    QWidget mainWindow;
+    kilopix::test::SettingsDir dir;
+    kilopix::test::FakePlatform platform;
+    TForm1 mainWindow(platform);
     mainWindow.show();
-    TForm2 form(&mainWindow);
-    QVERIFY(form.isWindow());
-    QVERIFY(!form.isVisible());
-    form.showAndRaise();
+    TForm2 form;
+    mainWindow.setSecondaryWindows(&form, nullptr, nullptr);
+    auto* about = mainWindow.findChild<QAction*>(QStringLiteral("About"));
+    QVERIFY(about);
+
+    about->trigger(); // returns at once: nothing modal
     QVERIFY(form.isVisible());
+    QVERIFY(form.isWindow());
     QCOMPARE(form.windowModality(), Qt::NonModal);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    QVERIFY(!QApplication::activeModalWidget());
 
     mainWindow.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &mainWindow);
-    form.showAndRaise();
+    about->trigger();
     QTRY_COMPARE(QApplication::activeWindow(), &form);
 }
 
 void TestAboutWindow::closeHidesAndShowsAgain()
 {
     QPointer<TForm2> form = new TForm2;
-    form->showAndRaise();
+    form->show();
     QVERIFY(form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(form);
     QVERIFY(!form->isVisible());
-    form->showAndRaise();
+    form->show();
     QVERIFY(form->isVisible());
     delete form;
 }
@@ -85,6 +94,7 @@ void TestAboutWindow::labels()
     QVERIFY(!form.Image1->pixmap().isNull());
     auto* label = form.findChild<QLabel*>(name);
     QVERIFY(label);
+    QVERIFY(form.rect().contains(label->geometry())); // nothing cut off at the edges
     if (!text.isNull())
         QCOMPARE(label->text(), text);
     else

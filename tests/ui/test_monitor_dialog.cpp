@@ -3,8 +3,12 @@
 
 #include "monitor_dialog.h"
 
+#include "fake_platform.h"
 #include "kilopix/meter_state.h"
+#include "main_window.h"
+#include "test_main_window_support.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -40,6 +44,7 @@ private slots:
     void execIsModalAndReturnsOnOk();
     void coordinatesFollowCursor();
     void coordinateTimerRunsOnlyWhileShown();
+    void menuOpensDialogOnLiveCursor();
 
 private:
     void setLocale(const char* name);
@@ -317,6 +322,35 @@ void TestMonitorDialog::coordinateTimerRunsOnlyWhileShown()
     state.lastPos = {55, 66};
     dlg.show();
     QCOMPARE(dlg.Label2->text(), QStringLiteral("x: 55 y: 66"));
+}
+
+// From the menu of the real main window: the coordinates follow the (fake) cursor
+// while the dialog is open, and OK calibrates the main window's state.
+void TestMonitorDialog::menuOpensDialogOnLiveCursor()
+{
+    kilopix::test::SettingsDir dir;
+    kilopix::test::FakePlatform platform;
+    platform.cursor = {10, 10};
+    TForm1 form(platform);
+    TCustomMonitor dlg(form.state());
+    form.setSecondaryWindows(nullptr, nullptr, &dlg);
+    bool followed = false;
+    QTimer::singleShot(0, &dlg, [&] {
+        QTRY_VERIFY(dlg.isVisible());
+        platform.cursor = {412, 300};
+        QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));
+        platform.cursor = {0, 767};
+        QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 0 y: 767"));
+        followed = true;
+        dlg.Edit1->setText(QStringLiteral("27.5"));
+        dlg.Button1->click();
+    });
+    auto* action = form.findChild<QAction*>(QStringLiteral("inchCustom"));
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(followed);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(form.state().pixPerCm, 27.5f);
 }
 
 QTEST_MAIN(TestMonitorDialog)
