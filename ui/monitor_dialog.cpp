@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -31,9 +32,16 @@ std::optional<double> parseCalibrationText(std::string_view text)
     // from_chars takes no sign of its own here: a second sign ("+-5") is no number.
     if (!text.empty() && (text.front() == '+' || text.front() == '-'))
         return 0.0;
+    // strtod also reads hexadecimal ("0x1A", "0x1.8p4"); the "0x" must be followed by
+    // a hex digit or point, or only the 0 counts.
+    auto format = std::chars_format::general;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')
+        && (std::isxdigit(static_cast<unsigned char>(text[2])) || text[2] == '.')) {
+        text.remove_prefix(2);
+        format = std::chars_format::hex;
+    }
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::general);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, format);
     if (ec == std::errc::invalid_argument)
         return 0.0;
     if (ec == std::errc::result_out_of_range)

@@ -148,6 +148,8 @@ void TestMonitorDialog::okStoresParsedValue_data()
     QTest::newRow("czech_locale_comma_stops") << "cs_CZ" << "27,5" << 27.0f;
     QTest::newRow("thousands_of_digits") << "en_US"
         << QStringLiteral("1") + QString(5000, QLatin1Char('0')) + QStringLiteral("e-4999") << 10.0f;
+    QTest::newRow("hexadecimal") << "en_US" << "0x1A" << 26.0f;
+    QTest::newRow("hex_fraction_exponent") << "en_US" << "0x1.bp4" << 27.0f;
     QTest::newRow("largest_float") << "en_US" << "3.4028234e38" << 3.4028234e38f;
 }
 
@@ -179,6 +181,7 @@ void TestMonitorDialog::okRefusesUnusableValue_data()
     QTest::newRow("negative_zero") << "-0";
     QTest::newRow("negative") << "-5";
     QTest::newRow("two_signs") << "+-5";
+    QTest::newRow("hex_prefix_without_digits") << "0x";
     QTest::newRow("beyond_double_range") << "1e400";
     QTest::newRow("beyond_float_range") << "3.5e38";
     QTest::newRow("below_double_range") << "1e-400";
