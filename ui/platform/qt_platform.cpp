@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#if defined(KILOPIX_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#define KILOPIX_XCB 1
+#endif
+
 namespace kilopix::ui {
 
 namespace {
@@ -84,10 +89,31 @@ int deviceToLogicalLength(int device)
     return std::max(1, toInt32(device / f));
 }
 
+QtPlatform::QtPlatform()
+{
+#ifdef KILOPIX_XCB
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        xcbConnection_ = x11->connection();
+#endif
+}
+
+bool QtPlatform::connectionBroken() const
+{
+#ifdef KILOPIX_XCB
+    // Qt reports a failed pointer query as the point 0, 0.
+    return xcbConnection_ && xcb_connection_has_error(static_cast<xcb_connection_t*>(xcbConnection_));
+#else
+    return false;
+#endif
+}
+
 Point QtPlatform::cursorPos()
 {
     const QPoint p = logicalToDevice(QCursor::pos());
-    return {p.x(), p.y()};
+    if (connectionBroken())
+        return last_;
+    last_ = {p.x(), p.y()};
+    return last_;
 }
 
 std::int32_t QtPlatform::primaryScreenWidth()

@@ -11,9 +11,19 @@ namespace kilopix::ui {
 
 class QtPlatform final : public Platform {
 public:
+    QtPlatform();
+
+    // Where the pointer cannot be read (the display connection is gone), the last
+    // position read is reported again: a failed query must not count as a leap.
     Point cursorPos() override;
     std::int32_t primaryScreenWidth() override;
     void informationBox(std::string_view caption, std::string_view text) override;
+
+private:
+    bool connectionBroken() const;
+
+    Point last_{};
+    void* xcbConnection_ = nullptr; // X11 only
 };
 
 // Screen position conversions for the screen that holds the point. With a scale
