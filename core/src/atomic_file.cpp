@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #ifdef _WIN32
@@ -34,27 +35,54 @@ std::filesystem::path tempPathFor(const std::filesystem::path& target, unsigned 
 #ifdef _WIN32
 
 namespace {
+// The system's message for the last error, in UTF-8 like every other text of ours
+// (FormatMessageA would give the ANSI code page, e.g. Windows-1250 on a Czech system).
 std::string lastErrorText(const char* what)
 {
     const DWORD code = GetLastError();
-    char buf[256] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buf,
-                   sizeof buf, nullptr);
-    std::string msg = std::string(what) + ": " + buf;
+    std::string msg = std::string(what) + ": ";
+    wchar_t wide[256] = {};
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                   wide, static_cast<DWORD>(std::size(wide)), nullptr);
+    char utf8[768];
+    const int len = n == 0 ? 0
+                           : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), utf8,
+                                                 static_cast<int>(sizeof utf8), nullptr, nullptr);
+    if (len > 0)
+        msg.append(utf8, static_cast<std::size_t>(len));
+    else
+        msg += "error " + std::to_string(code);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' ' || msg.back() == '.'))
         msg.pop_back();
     return msg;
+}
+
+// A virus scanner or the search indexer opens a file just written for a moment and
+// makes the rename fail; a short wait usually sees it through. A lasting lock (an
+// editor) still fails after about a tenth of a second, and the old file stays.
+bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    constexpr int kAttempts = 6;
+    for (int i = 0;; ++i) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD e = GetLastError();
+        if (i + 1 == kAttempts || (e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED))
+            return false;
+        Sleep(20);
+        SetLastError(e);
+    }
 }
 } // namespace
 
 std::string replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes)
 {
-    // A read-only settings file is the user's way of saying "keep it".
     const DWORD attrs = GetFileAttributesW(target.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
-        return "the file is read-only";
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY))
         return "a directory of that name is in the way";
+    // A read-only settings file is the user's way of saying "keep it".
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
+        return "the file is read-only";
 
     const std::filesystem::path tmp = tempPathFor(target, GetCurrentProcessId());
     HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -62,13 +90,13 @@ std::string replaceFileAtomically(const std::filesystem::path& target, std::stri
         return lastErrorText("cannot create a temporary file");
     std::string err;
     DWORD written = 0;
+    // Raw bytes: the CR LF pairs are in `bytes` already, nothing translates them.
     if (!WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
         err = lastErrorText("cannot write");
     else if (!FlushFileBuffers(h))
         err = lastErrorText("cannot flush");
     CloseHandle(h);
-    if (err.empty()
-        && !MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (err.empty() && !moveOver(tmp, target))
         err = lastErrorText("cannot replace the file");
     if (!err.empty())
         DeleteFileW(tmp.c_str());
