@@ -21,10 +21,12 @@ e2e_until bar_shown || e2e_fail "the main window is not shown"
 
 # The bar sits at 200, 200 (181 x 15); x + 120 is background between the two labels.
 e2e_move 320 207
+shown_windows() { xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null | wc -l; }
+before=$(shown_windows)
 xdotool click 3
-# The menu opens closed; Down reaches "Monitor", Right opens it on "14 \"", three
-# more Downs reach "Jiný...".
-sleep 0.3
+e2e_until "[ \$(shown_windows) -gt $before ]" || e2e_fail "the menu did not open"
+# The menu opens with nothing selected; Down reaches "Monitor", Right opens it on
+# "14 \"", three more Downs reach "Jiný...".
 xdotool key --delay 80 Down Right Down Down Down Return
 
 dialog=$(e2e_window_by_title '^Jiný monitor$') || e2e_fail "the monitor dialog did not open"
