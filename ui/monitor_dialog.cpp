@@ -88,6 +88,7 @@ TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent)
     Edit1 = new QLineEdit(QStringLiteral("0"), this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 24, 169, 21);
+    Edit1->setMaxLength(std::numeric_limits<int>::max()); // no limit: the parser takes any length
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

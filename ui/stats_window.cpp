@@ -12,6 +12,8 @@
 namespace kilopix::ui {
 void drawDayGrid(QImage& surface)
 {
+    if (surface.isNull())
+        return;
     const int W = surface.width();
     const int H = surface.height();
     QPainter p(&surface);
@@ -93,6 +95,8 @@ void TSt::FormShow()
 {
     if (dayBitmap_.isNull()) {
         dayBitmap_ = QImage(DayGraf->size(), QImage::Format_RGB32);
+        if (dayBitmap_.isNull())
+            return; // not laid out yet: nothing to draw on
         dayBitmap_.fill(Qt::white);
     }
     kilopix::ui::drawDayGrid(dayBitmap_);

@@ -150,6 +150,8 @@ void TestMonitorDialog::okStoresParsedValue_data()
         << QStringLiteral("1") + QString(5000, QLatin1Char('0')) + QStringLiteral("e-4999") << 10.0f;
     QTest::newRow("hexadecimal") << "en_US" << "0x1A" << 26.0f;
     QTest::newRow("hex_fraction_exponent") << "en_US" << "0x1.bp4" << 27.0f;
+    QTest::newRow("beyond_default_line_edit_limit") << "en_US"
+        << QStringLiteral("2") + QString(40000, QLatin1Char('0')) + QStringLiteral("e-39999") << 20.0f;
     QTest::newRow("largest_float") << "en_US" << "3.4028234e38" << 3.4028234e38f;
 }
 
@@ -165,6 +167,7 @@ void TestMonitorDialog::okStoresParsedValue()
     TCustomMonitor dlg(state);
     dlg.show();
     dlg.Edit1->setText(text);
+    QCOMPARE(dlg.Edit1->text(), text); // nothing cut off
     QTest::mouseClick(dlg.Button1, Qt::LeftButton);
     QCOMPARE(state.pixPerCm, stored);
     QCOMPARE(state.distance, 12.5); // the total is never rescaled
