@@ -3,16 +3,16 @@
 namespace kilopix::ui {
 
 SamplingScheduler::SamplingScheduler(std::int64_t nowMs, Timing timing)
-    : timing_(timing), lastActivityMs_(nowMs)
+    : timing_(timing), lastActivityMs_(nowMs), interval_(timing.fastMs)
 {
 }
 
 bool SamplingScheduler::motion(std::int64_t nowMs)
 {
     lastActivityMs_ = nowMs;
-    const bool woke = !fast_;
-    fast_ = true;
-    return woke;
+    const bool changed = interval_ != timing_.fastMs;
+    interval_ = timing_.fastMs;
+    return changed;
 }
 
 bool SamplingScheduler::sampled(std::int64_t nowMs, bool moved)
@@ -22,11 +22,13 @@ bool SamplingScheduler::sampled(std::int64_t nowMs, bool moved)
     // A clock that steps back is treated as activity now rather than as a long pause.
     if (nowMs < lastActivityMs_)
         lastActivityMs_ = nowMs;
-    if (fast_ && nowMs - lastActivityMs_ >= timing_.stillMs) {
-        fast_ = false;
-        return true;
-    }
-    return false;
+    const std::int64_t still = nowMs - lastActivityMs_;
+    const int want = still < timing_.stillMs      ? timing_.fastMs
+                     : still < timing_.restAfterMs ? timing_.idlePollMs
+                                                   : timing_.restPollMs;
+    const bool changed = want != interval_;
+    interval_ = want;
+    return changed;
 }
 
 } // namespace kilopix::ui

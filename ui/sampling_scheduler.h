@@ -12,11 +12,14 @@ namespace kilopix::ui {
 class SamplingScheduler {
 public:
     struct Timing {
-        int fastMs = 1;        // sampling interval while the pointer moves
-        int stillMs = 100;     // stillness after which fast sampling stops
-        // Sampling interval while the pointer stands still: a warp shows in `lastPos`
-        // (popup menu position, monitor dialog) within this time.
+        int fastMs = 1;       // sampling interval while the pointer moves
+        int stillMs = 100;    // stillness after which fast sampling stops
+        // Slow poll for the first second of stillness, so a warp soon after a
+        // movement (a program placing the pointer, then clicking) shows in `lastPos`
+        // within 100 ms; then a few polls a second for as long as the pointer rests.
         int idlePollMs = 100;
+        int restAfterMs = 1000;
+        int restPollMs = 250;
     };
 
     // Starts fast: at start-up nobody knows whether the pointer is moving.
@@ -33,15 +36,15 @@ public:
     // followed at the fast rate.
     bool sampled(std::int64_t nowMs, bool moved);
 
-    bool fast() const { return fast_; }
+    bool fast() const { return interval_ == timing_.fastMs; }
 
     // The interval the sampling timer should run at now.
-    int intervalMs() const { return fast_ ? timing_.fastMs : timing_.idlePollMs; }
+    int intervalMs() const { return interval_; }
 
 private:
     Timing timing_;
     std::int64_t lastActivityMs_;
-    bool fast_ = true;
+    int interval_;
 };
 
 } // namespace kilopix::ui

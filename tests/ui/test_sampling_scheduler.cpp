@@ -124,17 +124,21 @@ std::vector<Move> join(std::vector<Move> a, const std::vector<Move>& b)
     return a;
 }
 
-TEST(SamplingScheduler, StartsFastAndFallsIdleAfterStillness)
+TEST(SamplingScheduler, StartsFastThenPollsSlowerAsStillnessLasts)
 {
+    const SamplingScheduler::Timing t;
     SamplingScheduler sched(0);
     EXPECT_TRUE(sched.fast());
-    EXPECT_EQ(sched.intervalMs(), 1);
-    EXPECT_FALSE(sched.sampled(99, false));
+    EXPECT_EQ(sched.intervalMs(), t.fastMs);
+    EXPECT_FALSE(sched.sampled(t.stillMs - 1, false));
     EXPECT_TRUE(sched.fast());
-    EXPECT_TRUE(sched.sampled(100, false));
+    EXPECT_TRUE(sched.sampled(t.stillMs, false));
     EXPECT_FALSE(sched.fast());
-    EXPECT_EQ(sched.intervalMs(), SamplingScheduler::Timing{}.idlePollMs);
-    EXPECT_FALSE(sched.sampled(300, false)); // already idle: nothing to restart
+    EXPECT_EQ(sched.intervalMs(), t.idlePollMs);
+    EXPECT_FALSE(sched.sampled(t.restAfterMs - 1, false)); // same interval: nothing to restart
+    EXPECT_TRUE(sched.sampled(t.restAfterMs, false));
+    EXPECT_EQ(sched.intervalMs(), t.restPollMs);
+    EXPECT_FALSE(sched.sampled(60000, false));
 }
 
 TEST(SamplingScheduler, MotionWakesFastSamplingOnlyOnce)
@@ -177,9 +181,10 @@ TEST(SamplingScheduler, WarpWhileIdleIsCountedAsOneStep)
 
 TEST(SamplingScheduler, StillPointerCostsOnlyTheSlowPoll)
 {
-    // Ten seconds of stillness: the first 100 ms fast, then only the slow poll.
-    const Scheduled r = scheduledTotal({{10000, {0, 0}, false}}, 0);
-    EXPECT_LE(r.samples, 100 + 10000 / SamplingScheduler::Timing{}.idlePollMs + 1);
+    // A minute of stillness: 100 ms fast, 900 ms of quick polls, then the rest poll.
+    const SamplingScheduler::Timing t;
+    const Scheduled r = scheduledTotal({{60000, {0, 0}, false}}, 0);
+    EXPECT_LE(r.samples, t.stillMs + (t.restAfterMs - t.stillMs) / t.idlePollMs + 60000 / t.restPollMs + 2);
     EXPECT_DOUBLE_EQ(r.total, 0.0);
 }
 

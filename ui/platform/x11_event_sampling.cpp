@@ -63,25 +63,39 @@ void X11EventSampling::drive(QTimer& sampler, std::function<void()> sampleNow)
 
 Point X11EventSampling::cursorPos()
 {
+    // While fast, a tick that brought no raw motion cannot have seen a device move
+    // the pointer, so it skips the round trip; a warp then waits for the next
+    // motion or for the slow poll, which always asks the server.
+    if (sampler_ && scheduler_.fast() && !motionUnread_) {
+        if (!source_->takeMotion())
+            return lastRead_;
+        motionSeen_ = true;
+    }
+    motionUnread_ = false;
     lastRead_ = source_->pointer();
     return lastRead_;
 }
 
 void X11EventSampling::readable()
 {
-    const bool motion = source_->takeMotion();
-    if (!motion || !sampler_ || !scheduler_.motion(clock_.elapsed()))
+    if (!source_->takeMotion())
+        return;
+    motionSeen_ = motionUnread_ = true;
+    if (!sampler_ || !scheduler_.motion(clock_.elapsed()))
         return;
     applyInterval();
-    if (sampleNow_)
+    if (sampleNow_) {
         sampleNow_();
-    afterSample();
+        afterSample();
+    }
 }
 
 // Runs after every tick of the sampling timer (and after a wake-up sample).
 void X11EventSampling::afterSample()
 {
-    const bool motion = source_->takeQueuedMotion();
+    // Events read with the pointer's reply came before it: the position has them.
+    const bool motion = source_->takeQueuedMotion() || motionSeen_;
+    motionSeen_ = false;
     const bool moved = lastRead_ != lastSeen_;
     lastSeen_ = lastRead_;
     const std::int64_t now = clock_.elapsed();
@@ -94,8 +108,8 @@ void X11EventSampling::applyInterval()
 {
     if (!sampler_)
         return;
-    // While fast, each sampling round trip reads the pending events anyway; the
-    // notifier would only add a second wake-up per motion event.
+    // While fast, every tick reads the socket anyway; the notifier would only add
+    // a second wake-up per motion event.
     notifier_->setEnabled(!scheduler_.fast());
     if (sampler_->interval() != scheduler_.intervalMs())
         sampler_->setInterval(scheduler_.intervalMs());

@@ -60,6 +60,8 @@ private:
     SamplingScheduler scheduler_;
     Point lastRead_{};
     Point lastSeen_{};
+    bool motionSeen_ = false;   // raw motion read since the last sample
+    bool motionUnread_ = false; // raw motion taken by the notifier, not yet sampled
 };
 
 // The notice printed under Wayland; exposed for the tests.
