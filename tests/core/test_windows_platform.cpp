@@ -1,0 +1,130 @@
+// The Windows platform layer on its own: cursor, text conversion for the message
+// box, and the raw input wake-up, driven with synthetic input (SendInput).
+#include "platform/win32_platform.h"
+#include "platform/win32_pointer_wakeup.h"
+
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <ostream>
+#include <string>
+
+using kilopix::Point;
+using kilopix::ui::utf8ToWide;
+using kilopix::ui::Win32Platform;
+using kilopix::ui::Win32PointerWakeup;
+
+namespace {
+
+struct WideCase {
+    const char* name;
+    std::string utf8;
+    std::wstring wide;
+};
+
+void PrintTo(const WideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Utf8ToWide : public testing::TestWithParam<WideCase> {};
+
+TEST_P(Utf8ToWide, ConvertsForTheWideApi)
+{
+    EXPECT_EQ(utf8ToWide(GetParam().utf8), GetParam().wide);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Utf8ToWide,
+    testing::Values(WideCase{"Empty", "", L""},
+                    WideCase{"Czech", "pozor \xc5\x99\xc3\xad\xc5\xa1", L"pozor \u0159\u00ed\u0161"},
+                    WideCase{"OutsideTheBasicPlane", "\xf0\x9f\x96\xb1", L"\U0001F5B1"},
+                    WideCase{"MalformedByteBecomesReplacement", "a\xff" "b", L"a\uFFFD" "b"},
+                    WideCase{"CutSequenceAtTheEnd", "x\xc5", L"x\uFFFD"},
+                    WideCase{"EmbeddedNulKept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)}),
+    [](const testing::TestParamInfo<WideCase>& i) { return std::string(i.param.name); });
+
+TEST(Win32Platform, ReadsTheCursorWhereTheSystemPutIt)
+{
+    ASSERT_TRUE(SetCursorPos(37, 41));
+    Win32Platform p;
+    EXPECT_EQ(p.cursorPos(), (Point{37, 41}));
+    EXPECT_GT(p.primaryScreenWidth(), 0);
+}
+
+// Synthetic input from this process reaches the raw input queue like a device's.
+void send(DWORD flags, LONG dx = 0, LONG dy = 0)
+{
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = dx;
+    in.mi.dy = dy;
+    in.mi.dwFlags = flags;
+    ASSERT_EQ(SendInput(1, &in, sizeof in), 1u);
+}
+
+struct Counter {
+    int wakeups = 0;
+    static void handler(void* self) { ++static_cast<Counter*>(self)->wakeups; }
+};
+
+// Dispatches messages as the program's event loop does, until `done` or a second.
+template <typename Done>
+bool pumpUntil(Done done)
+{
+    const ULONGLONG until = GetTickCount64() + 1000;
+    while (!done()) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&m);
+        if (done())
+            return true;
+        if (GetTickCount64() > until)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+TEST(Win32PointerWakeup, MotionWakesAndButtonsAloneDoNot)
+{
+    Counter c;
+    Win32PointerWakeup w(&Counter::handler, &c);
+    ASSERT_TRUE(w.start()) << w.error();
+    EXPECT_TRUE(w.active());
+
+    send(MOUSEEVENTF_MOVE, 3, 4);
+    ASSERT_TRUE(pumpUntil([&] { return c.wakeups >= 1; }));
+    EXPECT_EQ(c.wakeups, 1);
+
+    // Input arrives in order: once the move after the click is seen, the click has
+    // been handled too, without a wake-up of its own.
+    send(MOUSEEVENTF_LEFTDOWN);
+    send(MOUSEEVENTF_LEFTUP);
+    send(MOUSEEVENTF_MOVE, -1, 0);
+    ASSERT_TRUE(pumpUntil([&] { return c.wakeups >= 2; }));
+    EXPECT_EQ(c.wakeups, 2);
+}
+
+TEST(Win32PointerWakeup, StopEndsTheWakeupsAndStartResumesThem)
+{
+    Counter c;
+    Win32PointerWakeup w(&Counter::handler, &c);
+    ASSERT_TRUE(w.start()) << w.error();
+    EXPECT_TRUE(w.start()); // a second start keeps the one registration
+    w.stop();
+    EXPECT_FALSE(w.active());
+    send(MOUSEEVENTF_MOVE, 2, 2);
+    pumpUntil([] { return false; });
+    EXPECT_EQ(c.wakeups, 0);
+
+    ASSERT_TRUE(w.start()) << w.error();
+    send(MOUSEEVENTF_MOVE, 2, 2);
+    ASSERT_TRUE(pumpUntil([&] { return c.wakeups >= 1; }));
+}
+
+} // namespace
