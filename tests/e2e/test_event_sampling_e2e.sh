@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Event-driven sampling in the real program: known xdotool moves (raw motion events)
-# give the exact total, also when they start from a resting sampler, and a warp while
-# resting (xdotool mousemove sends no motion event) is counted with its full length.
+# give the exact total, also when they start from a resting sampler, and warps while
+# resting (xdotool mousemove sends no raw motion) are counted with their full length:
+# one over the bare desktop, one onto the bar, which only the slow poll can see.
 # Usage: test_event_sampling_e2e.sh KILOPIX_BINARY
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1"
 
-# Pixels, fastest refresh, the bar at 0, 0: out of the pointer's way.
-e2e_write_settings 0.000000 0 0 0 0 0 0 25.000000 0
+# Pixels, fastest refresh, the bar (181 x 15) at 100, 50.
+e2e_write_settings 0.000000 0 0 0 100 50 0 25.000000 0
 e2e_move 300 300
 e2e_start
 bar_shown() { [ -n "$(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null)" ]; }
@@ -31,9 +32,11 @@ rest
 ALTERNATE=1 moves 3 4 20 0.05     # 100 px there and back, every step from a fresh sample
 rest
 e2e_expect_eq "pointer after the moves" "x:360 y:380" "$(xdotool getmouselocation | cut -d' ' -f1-2)"
-xdotool mousemove 600 700         # a warp of (240, 320) while resting: 400 px
+xdotool mousemove 600 700         # a warp of (240, 320) over the desktop: 400 px
 rest
+xdotool mousemove 120 60          # a warp of (-480, -640) onto the bar: 800 px
+sleep 1                           # the slow poll of a resting sampler
 
 e2e_stop TERM
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
-e2e_expect_eq "total in pixels" "600.000000" "$(e2e_line 1)"
+e2e_expect_eq "total in pixels" "1400.000000" "$(e2e_line 1)"

@@ -25,8 +25,11 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     }
 
     // Raw events go to the root window only, whichever window has the pointer.
-    unsigned char mask[XIMaskLen(XI_RawMotion)] = {};
+    // Plain motion reaches the root only where no window covers it, but there it
+    // also reports warps, which send no raw event.
+    unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask, XI_RawMotion);
+    XISetMask(mask, XI_Motion);
     XIEventMask em{};
     em.deviceid = XIAllMasterDevices;
     em.mask_len = sizeof mask;
@@ -65,7 +68,8 @@ bool X11MotionSource::drain()
         XNextEvent(dpy_, &ev);
         // The raw values themselves are not needed, so the cookie is never fetched;
         // Xlib frees unclaimed cookie data on the next XNextEvent.
-        if (ev.type == GenericEvent && ev.xcookie.extension == xiOpcode_ && ev.xcookie.evtype == XI_RawMotion)
+        if (ev.type == GenericEvent && ev.xcookie.extension == xiOpcode_
+            && (ev.xcookie.evtype == XI_RawMotion || ev.xcookie.evtype == XI_Motion))
             motion = true;
     }
     return motion;

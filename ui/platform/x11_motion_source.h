@@ -1,12 +1,13 @@
 #pragma once
 // Pointer motion and position from the X server over a connection of our own.
 // XInput2 raw motion, selected on the root window, tells that the pointer moved
-// anywhere on the desktop; the position itself is one XQueryPointer round trip.
+// anywhere on the desktop (plain motion on the root adds warps over the bare
+// desktop); the position itself is one XQueryPointer round trip.
 // Qt's own X connection is not used: its reader thread costs a handful of futex
 // wake-ups on every query. Qt-free; the caller watches fd() for readability.
 //
 // Raw motion comes from input devices only: a pointer warped by a program
-// (XWarpPointer) sends none, so keep a slow poll as well.
+// (XWarpPointer, XTest) onto a window sends none, so keep a slow poll as well.
 
 #include "kilopix/meter_state.h"
 
@@ -32,11 +33,11 @@ public:
     int fd() const;
 
     // Reads whatever the socket holds without blocking and empties the event queue.
-    // True when raw motion was among the events.
+    // True when motion was among the events.
     bool takeMotion();
 
     // Empties only the events already read (a round trip reads the events queued
-    // before its reply); no system call. True when raw motion was among them.
+    // before its reply); no system call. True when motion was among them.
     bool takeQueuedMotion();
 
     // Pointer position in root window coordinates, one round trip. When the server
