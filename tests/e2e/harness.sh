@@ -54,21 +54,14 @@ e2e_setup() {
   trap e2e_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
 
-  # A display number nobody uses; -displayfd would also do, this keeps the logs simple.
-  local n
-  for n in $(seq 50 150); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
-      E2E_XVFB_PID=$!
-      export DISPLAY=":$n"
-      if e2e_until "xdpyinfo -display :$n || xdotool getmouselocation" 50; then
-        break
-      fi
-      kill "$E2E_XVFB_PID" 2>/dev/null || true
-      E2E_XVFB_PID=
-    fi
-  done
-  [ -n "$E2E_XVFB_PID" ] || e2e_fail "could not start Xvfb"
+  # The server picks a free display itself and reports it, so tests run in
+  # parallel never share one.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  e2e_until "[ -s '$E2E_DIR/display' ]" 100 || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+  export DISPLAY=":$(tr -dc 0-9 <"$E2E_DIR/display")"
+  e2e_until "xdotool getmouselocation" 50 || e2e_fail "Xvfb on $DISPLAY does not answer"
   unset WAYLAND_DISPLAY SESSION_MANAGER
   export QT_QPA_PLATFORM=xcb
 }
