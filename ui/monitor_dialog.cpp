@@ -15,8 +15,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
-namespace kilopix::ui {
+namespace {
+// The number at the start of `text` by C `strtod` rules with the full stop as the
+// decimal point whatever the locale: leading blanks skipped, optional sign, digits,
+// optional exponent, stop at the first character that does not fit; 0 when the text
+// holds no number. Nothing when the number does not fit a double.
 std::optional<double> parseCalibrationText(std::string_view text)
 {
     // The blanks of the C locale's isspace.
@@ -41,17 +46,14 @@ std::optional<double> parseCalibrationText(std::string_view text)
         format = std::chars_format::hex;
     }
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, format);
+    const std::errc ec = std::from_chars(text.data(), text.data() + text.size(), value, format).ec;
     if (ec == std::errc::invalid_argument)
         return 0.0;
     if (ec == std::errc::result_out_of_range)
         return std::nullopt;
-    (void)end;
     return negative ? -value : value;
 }
-} // namespace kilopix::ui
 
-namespace {
 constexpr int kLabel2Width = 110; // room for two five-digit coordinates with signs
 }
 
@@ -141,7 +143,7 @@ void TCustomMonitor::Button1Click()
     if (text.isEmpty())
         return;
     const QByteArray bytes = text.toUtf8();
-    const auto parsed = kilopix::ui::parseCalibrationText(std::string_view(bytes.constData(), bytes.size()));
+    const auto parsed = parseCalibrationText(std::string_view(bytes.constData(), bytes.size()));
     // Refuse what would make every later step divide by zero or worse; a double beyond
     // the float range is refused before narrowing.
     const bool fits = parsed && std::isfinite(*parsed)

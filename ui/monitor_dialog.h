@@ -7,20 +7,11 @@
 #include <QDialog>
 
 #include <optional>
-#include <string_view>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-
-namespace kilopix::ui {
-// The number at the start of `text` by C `strtod` rules with the full stop as the
-// decimal point whatever the locale: leading blanks skipped, optional sign, digits,
-// optional exponent, stop at the first character that does not fit; 0 when the text
-// holds no number. Nothing when the number does not fit a double.
-std::optional<double> parseCalibrationText(std::string_view text);
-} // namespace kilopix::ui
 
 class TCustomMonitor : public QDialog {
     Q_OBJECT
