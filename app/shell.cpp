@@ -11,6 +11,17 @@
 
 #include <QPointer>
 
+// Raw pointer input paces the sampling timer where the desktop offers it.
+#if defined(KILOPIX_HAVE_X11_EVENTS)
+#include "platform/x11_event_sampling.h"
+#define KILOPIX_EVENT_SAMPLING 1
+using EventSampling = kilopix::ui::X11EventSampling;
+#elif defined(_WIN32)
+#include "platform/win32_event_sampling.h"
+#define KILOPIX_EVENT_SAMPLING 1
+using EventSampling = kilopix::ui::Win32EventSampling;
+#endif
+
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -44,7 +55,15 @@ int runProgram(Application& app)
         registered = true;
     }
 
-    kilopix::ui::QtPlatform platform;
+    kilopix::ui::QtPlatform desktop;
+#ifdef KILOPIX_EVENT_SAMPLING
+    // Nothing when the desktop cannot tell (no X11, no XInput 2): plain 1 ms polling.
+    // Declared before the windows, so it outlives the sampling timer's owner.
+    const std::unique_ptr<EventSampling> events = EventSampling::start(desktop);
+#else
+    const std::unique_ptr<kilopix::ui::Platform> events;
+#endif
+    kilopix::ui::Platform& platform = events ? static_cast<kilopix::ui::Platform&>(*events) : desktop;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TSt> St;
@@ -54,6 +73,10 @@ int runProgram(Application& app)
         liveMainWindow = Form1.get();
         TForm1* main = Form1.get();
         app.setTitleSource([main] { return main->applicationTitle(); });
+#ifdef KILOPIX_EVENT_SAMPLING
+        if (events)
+            events->drive(*main->Timer1, [main] { main->Timer1Timer(); });
+#endif
 
         Form2 = std::make_unique<TForm2>();
         St = std::make_unique<TSt>();

@@ -14,13 +14,16 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -139,6 +142,8 @@ TForm1::TForm1(kilopix::ui::Platform& platform, QWidget* parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() >= 1.0)
+        frameMs_ = std::max(1, static_cast<int>(1000.0 / screen->refreshRate()));
 
     buildMenu();
 
@@ -197,7 +202,7 @@ void TForm1::readDecimalSeparator()
 {
     const QString point = QLocale::system().decimalPoint();
     decimalSeparator_ = point.isEmpty() ? std::string(".") : point.toStdString();
-    shownValid_ = false;
+    readoutChanged();
 }
 
 // --- timers ---------------------------------------------------------------------
@@ -205,17 +210,34 @@ void TForm1::readDecimalSeparator()
 void TForm1::Timer1Timer()
 {
     kilopix::sampleStep(state_, platform_.cursorPos());
+    if (state_.stepPix != 0 && !Timer2->isActive())
+        Timer2->start();
+}
+
+void TForm1::readoutChanged()
+{
+    shownValid_ = false;
+    if (Timer2 && !Timer2->isActive())
+        Timer2->start();
 }
 
 void TForm1::Timer2Timer()
 {
     if (state_.minimizedRun)
         hide();
-    // Runs every millisecond at the fastest refresh: nothing is built while the
-    // total stands still.
+    // Nothing is built while the total stands still; at the fastest refresh the
+    // timer then rests until a sample or a command changes the readout.
+    const bool fasterThanScreen = Timer2->interval() < frameMs_;
     if (shownValid_ && shownRounding_ == state_.rounding
-        && std::memcmp(&shownDistance_, &state_.distance, sizeof(double)) == 0)
+        && std::memcmp(&shownDistance_, &state_.distance, sizeof(double)) == 0) {
+        if (fasterThanScreen)
+            Timer2->stop();
         return;
+    }
+    // A moving total is shown once per frame; a command's change at once.
+    if (fasterThanScreen && shownValid_ && lastShown_.isValid() && lastShown_.elapsed() < frameMs_)
+        return;
+    lastShown_.start();
     shownValid_ = true;
     shownRounding_ = state_.rounding;
     shownDistance_ = state_.distance;
@@ -241,8 +263,12 @@ void TForm1::Timer3Timer()
 void TForm1::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() == Qt::RightButton)
+    if (event->button() == Qt::RightButton) {
+        // A sample of its own: a pointer warped onto the bar sends no motion, and a
+        // resting sampler polls only a few times a second.
+        Timer1Timer();
         PopupMenu1->popup(kilopix::ui::deviceToLogical(QPoint(state_.lastPos.x, state_.lastPos.y)));
+    }
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 #include "kilopix/settings_file.h"
 #include "platform/platform.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -146,6 +147,11 @@ private:
     double shownDistance_ = 0.0;
     bool shownRounding_ = false;
     bool shownValid_ = false;
+    // A display timer faster than the screen rests while nothing changes and shows
+    // at most one readout per frame.
+    void readoutChanged();
+    int frameMs_ = 16;
+    QElapsedTimer lastShown_;
 
     QPointer<TForm2> Form2;
     QPointer<TSt> St;

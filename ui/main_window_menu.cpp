@@ -138,6 +138,7 @@ void TForm1::setUnit(std::int32_t code)
     // A conversion the core refuses (it would leave no finite total) keeps the
     // unit in force; the marks and the label then show that unit.
     kilopix::changeUnit(state_, code);
+    readoutChanged();
     const std::int32_t now = state_.unitCode;
     for (QAction* a : {Pixely, Centimetry, Metry, Kilometry})
         a->setChecked(a->data().toInt() == now);
@@ -157,6 +158,7 @@ void TForm1::Zaokrouhlit1Click()
 {
     state_.rounding = !state_.rounding;
     Zaokrouhlit1->setChecked(state_.rounding);
+    readoutChanged();
 }
 
 // --- refresh ------------------------------------------------------------------------
