@@ -29,6 +29,9 @@ cmake --build "$build/kilopix" --parallel "$jobs"
 WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/kilopix-wine.XXXXXX")"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Wine spells Windows file names in the host's locale: without UTF-8 there, a
+# name outside ASCII could not be created at all.
+export LC_ALL=C.UTF-8
 PATH="$PATH:/usr/lib/wine"
 wine=$(command -v wine64 || command -v wine)
 wineserver=$(command -v wineserver)
