@@ -9,7 +9,14 @@
 
 namespace kilopix::app {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Before the first window: the X11 class becomes "kilopix", "Kilopix" (the instance
+    // is the executable's name), which docks match against the desktop entry's
+    // StartupWMClass to group the windows under its icon. Wayland uses the entry's id.
+    setApplicationName(QStringLiteral("Kilopix"));
+    setDesktopFileName(QStringLiteral("io.github.kilopix.Kilopix"));
+}
 
 QString Application::title() const
 {

@@ -41,7 +41,10 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
-# Debian binary package: cpack -G DEB in the build directory.
+# Debian binary package: cpack -G DEB in the build directory, after building the
+# program. Packaging takes the binary as built and tested instead of rebuilding the
+# whole tree (tests included) first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "kilopix")
 set(CPACK_PACKAGE_VENDOR "The Kilopix developers")
