@@ -10,6 +10,9 @@
 // Raw input comes from pointing devices only: a cursor moved by software
 // (SetCursorPos, remote control, some touch and pen drivers) sends none, so keep a
 // slow poll as well.
+//
+// Windows keeps one raw mouse registration per process: use one instance, and no
+// other code of the process may register the mouse for raw input.
 
 #include <string>
 
