@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts an installed kilopix on a private Xvfb in a scratch working directory,
-# checks what a dock sees of its window, ends it with SIGTERM (as a session logout
-# does) and checks that it exited cleanly and saved its settings on the way out.
+# Starts an installed kilopix on a private Xvfb in a scratch working directory and
+# checks what a dock sees of it: its window class and icon, in a normal run on the
+# bar and in a minimized run on the taskbar entry. Each run is ended with SIGTERM (as
+# a session logout does) and must exit cleanly with its settings saved on the way out.
 # Usage: run_installed.sh BINARY
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -24,39 +25,63 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export LC_ALL=C.UTF-8
 
 mkdir "$work/session"
 cd "$work/session"
-# Numbers in a form the program never writes: only a save at exit turns them into 12.500000 and 25.000000.
+
+start() {
+  "$bin" >"$work/app.log" 2>&1 &
+  app=$!
+}
+
+# Waits for a window of the program that `xdotool search` finds with the given
+# options (and pattern, last) and prints its id, or nothing after 10 s.
+find_window() {
+  local win
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || { cat "$work/app.log" >&2; fail "the program exited during start-up"; }
+    win=$(xdotool search --all --pid "$app" "$@" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && { echo "$win"; return; }
+    sleep 0.1
+  done
+}
+
+check_dock_view() {
+  local win=$1 what=$2
+  [ -n "$win" ] || fail "$what: no such window within 10 s"
+  xprop -id "$win" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "kilopix", "Kilopix"' \
+    || fail "$what: window class is $(xprop -id "$win" WM_CLASS)"
+  xprop -id "$win" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' || fail "$what has no icon"
+}
+
+stop_cleanly() {
+  sleep 0.5
+  kill -TERM "$app"
+  local rc=0
+  wait "$app" || rc=$?
+  app=
+  [ "$rc" -eq 0 ] || { cat "$work/app.log" >&2; fail "exit status $rc after SIGTERM"; }
+}
+
+line() { tr -d '\r' < pixtrack.ini | sed -n "$1p"; }
+
+# Normal run. Numbers in a form the program never writes: only a save at exit turns
+# them into 12.500000 and 25.000000.
 printf '12.5\n2\n0\n0\n40\n30\n0\n25\n0\n' > pixtrack.ini
+start
+check_dock_view "$(find_window --onlyvisible)" "the bar"
+stop_cleanly
+[ "$(tr -d '\r' < pixtrack.ini | wc -l)" -eq 9 ] || fail "pixtrack.ini has not nine lines: $(cat pixtrack.ini)"
+[ "$(line 1)" = 12.500000 ] || fail "total not saved at exit: $(line 1)"
+[ "$(line 2)" = 2 ] || fail "unit not saved at exit: $(line 2)"
+[ "$(line 8)" = 25.000000 ] || fail "calibration not saved at exit: $(line 8)"
 
-"$bin" >"$work/app.log" 2>&1 &
-app=$!
+# Minimized run: the taskbar entry, titled with the readout, is what the dock shows.
+printf '7.25\n2\n0\n0\n40\n30\n1\n25\n0\n' > pixtrack.ini
+start
+check_dock_view "$(find_window --name '^7\.25$')" "the taskbar entry of a minimized run"
+stop_cleanly
+[ "$(line 1)" = 7.250000 ] || fail "minimized run: total not saved at exit: $(line 1)"
 
-win=
-for _ in $(seq 100); do
-  kill -0 "$app" 2>/dev/null || { cat "$work/app.log" >&2; fail "the program exited during start-up"; }
-  win=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no visible window within 10 s"
-
-xprop -id "$win" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "kilopix", "Kilopix"' \
-  || fail "window class is $(xprop -id "$win" WM_CLASS)"
-xprop -id "$win" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' \
-  || fail "the window has no icon"
-
-sleep 1
-kill -TERM "$app"
-rc=0
-wait "$app" || rc=$?
-app=
-[ "$rc" -eq 0 ] || { cat "$work/app.log" >&2; fail "exit status $rc after SIGTERM"; }
-
-lines=$(tr -d '\r' < pixtrack.ini)
-[ "$(printf '%s\n' "$lines" | wc -l)" -eq 9 ] || fail "pixtrack.ini has not nine lines: $lines"
-[ "$(printf '%s\n' "$lines" | sed -n 1p)" = 12.500000 ] || fail "total not saved at exit: $lines"
-[ "$(printf '%s\n' "$lines" | sed -n 2p)" = 2 ] || fail "unit not saved at exit: $lines"
-[ "$(printf '%s\n' "$lines" | sed -n 8p)" = 25.000000 ] || fail "calibration not saved at exit: $lines"
-echo "$bin ran, ended on SIGTERM with status 0 and saved its settings"
+echo "$bin ran normally and minimized, ended on SIGTERM with status 0 and saved its settings"
