@@ -144,6 +144,10 @@ TForm1::TForm1(kilopix::ui::Platform& platform, QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() >= 1.0)
         frameMs_ = std::max(1, static_cast<int>(1000.0 / screen->refreshRate()));
+    frameWait_ = new QTimer(this);
+    frameWait_->setSingleShot(true);
+    frameWait_->setTimerType(Qt::PreciseTimer);
+    connect(frameWait_, &QTimer::timeout, this, &TForm1::Timer2Timer);
 
     buildMenu();
 
@@ -210,7 +214,7 @@ void TForm1::readDecimalSeparator()
 void TForm1::Timer1Timer()
 {
     kilopix::sampleStep(state_, platform_.cursorPos());
-    if (state_.stepPix != 0 && !Timer2->isActive())
+    if (state_.stepPix != 0 && !Timer2->isActive() && !frameWait_->isActive())
         Timer2->start();
 }
 
@@ -235,8 +239,14 @@ void TForm1::Timer2Timer()
         return;
     }
     // A moving total is shown once per frame; a command's change at once.
-    if (fasterThanScreen && shownValid_ && lastShown_.isValid() && lastShown_.elapsed() < frameMs_)
-        return;
+    if (fasterThanScreen && shownValid_ && lastShown_.isValid()) {
+        const qint64 wait = frameMs_ - lastShown_.elapsed();
+        if (wait > 0) {
+            Timer2->stop();
+            frameWait_->start(static_cast<int>(wait));
+            return;
+        }
+    }
     lastShown_.start();
     shownValid_ = true;
     shownRounding_ = state_.rounding;

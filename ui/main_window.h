@@ -152,6 +152,7 @@ private:
     void readoutChanged();
     int frameMs_ = 16;
     QElapsedTimer lastShown_;
+    QTimer* frameWait_ = nullptr; // sleeps out the rest of a frame instead of ticking
 
     QPointer<TForm2> Form2;
     QPointer<TSt> St;

@@ -3,8 +3,17 @@
 namespace kilopix::ui {
 
 SamplingScheduler::SamplingScheduler(std::int64_t nowMs, Timing timing)
-    : timing_(timing), lastActivityMs_(nowMs), interval_(timing.fastMs)
+    : timing_(timing), lastActivityMs_(nowMs), lastSampleMs_(nowMs - 1), interval_(timing.fastMs)
 {
+}
+
+bool SamplingScheduler::motionArrived(std::int64_t nowMs)
+{
+    motion(nowMs);
+    if (nowMs != lastSampleMs_)
+        return true;
+    catchUp_ = true;
+    return false;
 }
 
 bool SamplingScheduler::motion(std::int64_t nowMs)
@@ -17,6 +26,8 @@ bool SamplingScheduler::motion(std::int64_t nowMs)
 
 bool SamplingScheduler::sampled(std::int64_t nowMs, bool moved)
 {
+    lastSampleMs_ = nowMs;
+    catchUp_ = false;
     if (moved)
         return motion(nowMs);
     // A clock that steps back is treated as activity now rather than as a long pause.

@@ -41,10 +41,23 @@ public:
     // The interval the sampling timer should run at now.
     int intervalMs() const { return interval_; }
 
+    // Event-driven use, for a source that reports every motion event (XInput 2):
+    // motion is sampled as it arrives, at most once per clock millisecond, and the
+    // timer only catches up, detects stillness and polls for warps.
+    // motionArrived: true when the caller samples at once; false when this
+    // millisecond already had its sample, and the timer catches up in fastMs.
+    bool motionArrived(std::int64_t nowMs);
+    int eventIntervalMs() const
+    {
+        return catchUp_ ? timing_.fastMs : fast() ? timing_.stillMs : interval_;
+    }
+
 private:
     Timing timing_;
     std::int64_t lastActivityMs_;
+    std::int64_t lastSampleMs_;
     int interval_;
+    bool catchUp_ = false;
 };
 
 } // namespace kilopix::ui

@@ -105,6 +105,38 @@ Scheduled scheduledTotal(const std::vector<Move>& moves, int tailMs = 1000, int 
     return out;
 }
 
+// The X11 way: each motion event is sampled as it arrives (at most once per clock
+// millisecond), and the timer only catches up, notices stillness and polls.
+Scheduled eventDrivenTotal(const std::vector<Move>& moves, int tailMs = 1000)
+{
+    FakeDesktop desk(moves);
+    MeterState s = pixelState();
+    SamplingScheduler sched(0);
+    Scheduled out;
+    int due = sched.eventIntervalMs();
+    auto sample = [&](int t) {
+        const bool moved = desk.pointer() != s.lastPos;
+        kilopix::sampleStep(s, desk.pointer());
+        ++out.samples;
+        out.movedSamples += moved ? 1 : 0;
+        sched.sampled(t, moved);
+        due = t + sched.eventIntervalMs();
+    };
+    for (int t = 1; t <= desk.endMs() + tailMs; ++t) {
+        const bool event = desk.step(t);
+        if (t >= due)
+            sample(t);
+        if (event) {
+            if (sched.motionArrived(t))
+                sample(t);
+            else
+                due = t + sched.eventIntervalMs();
+        }
+    }
+    out.total = s.distance;
+    return out;
+}
+
 // Repeats (dx, dy) steps, one every `everyMs`, starting at `fromMs`.
 std::vector<Move> steps(int fromMs, int count, int everyMs, std::vector<Point> pattern, Point start = {})
 {
@@ -169,23 +201,55 @@ TEST(SamplingScheduler, ClockSteppingBackIsNotAPause)
     EXPECT_TRUE(sched.fast());
 }
 
-TEST(SamplingScheduler, WarpWhileIdleIsCountedAsOneStep)
+TEST(SamplingScheduler, SecondMotionInOneMillisecondWaitsForTheCatchUp)
+{
+    SamplingScheduler sched(0);
+    EXPECT_TRUE(sched.motionArrived(10));
+    sched.sampled(10, true);
+    EXPECT_EQ(sched.eventIntervalMs(), SamplingScheduler::Timing{}.stillMs);
+    EXPECT_FALSE(sched.motionArrived(10));
+    EXPECT_EQ(sched.eventIntervalMs(), 1);
+    sched.sampled(11, false);
+    EXPECT_EQ(sched.eventIntervalMs(), SamplingScheduler::Timing{}.stillMs);
+    EXPECT_TRUE(sched.motionArrived(11 + 1));
+}
+
+using Rig = Scheduled (*)(const std::vector<Move>&, int);
+Scheduled timerDriven(const std::vector<Move>& moves, int tailMs) { return scheduledTotal(moves, tailMs); }
+
+class BothWays : public testing::TestWithParam<Rig> {};
+
+TEST_P(BothWays, WarpWhileIdleIsCountedAsOneStep)
 {
     // Idle from 100 ms on; the warp sends no event and is found by the slow poll.
     const std::vector<Move> warp = {{2000, {300, 400}, false}};
-    const Scheduled r = scheduledTotal(warp);
+    const Scheduled r = GetParam()(warp, 1000);
     EXPECT_DOUBLE_EQ(r.total, 500.0);
     EXPECT_EQ(r.movedSamples, 1);
     EXPECT_DOUBLE_EQ(r.total, plainTotal(warp));
 }
 
-TEST(SamplingScheduler, StillPointerCostsOnlyTheSlowPoll)
+TEST_P(BothWays, StillPointerCostsOnlyTheSlowPoll)
 {
     // A minute of stillness: 100 ms fast, 900 ms of quick polls, then the rest poll.
     const SamplingScheduler::Timing t;
-    const Scheduled r = scheduledTotal({{60000, {0, 0}, false}}, 0);
+    const Scheduled r = GetParam()({{60000, {0, 0}, false}}, 0);
     EXPECT_LE(r.samples, t.stillMs + (t.restAfterMs - t.stillMs) / t.idlePollMs + 60000 / t.restPollMs + 2);
     EXPECT_DOUBLE_EQ(r.total, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rigs, BothWays, testing::Values(&timerDriven, &eventDrivenTotal),
+                         [](const testing::TestParamInfo<Rig>& row) {
+                             return std::string(row.param == &timerDriven ? "TimerDriven" : "EventDriven");
+                         });
+
+TEST(SamplingScheduler, EventDrivenSamplesOncePerMoveNotPerMillisecond)
+{
+    // 500 moves, one every 2 ms: a sample per move plus the timer's few.
+    const std::vector<Move> moves = steps(500, 500, 2, {{3, 4}, {-3, -4}});
+    const Scheduled r = eventDrivenTotal(moves);
+    EXPECT_DOUBLE_EQ(r.total, 2500.0);
+    EXPECT_LE(r.samples, 500 + 1000 / SamplingScheduler::Timing{}.stillMs + 1000 / 100 + 20);
 }
 
 struct PathCase {
@@ -201,6 +265,7 @@ TEST_P(SameTotalAsPlainPolling, ForPath)
     const double plain = plainTotal(moves);
     EXPECT_GT(plain, 0.0);
     EXPECT_DOUBLE_EQ(scheduledTotal(moves).total, plain);
+    EXPECT_DOUBLE_EQ(eventDrivenTotal(moves).total, plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -47,7 +47,6 @@ X11EventSampling::X11EventSampling(Platform& desktop, std::unique_ptr<X11MotionS
     lastRead_ = lastSeen_ = source_->pointer();
     notifier_ = new QSocketNotifier(source_->fd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
-    notifier_->setEnabled(false); // fast at start: the sampling round trips read the events
 }
 
 X11EventSampling::~X11EventSampling() = default;
@@ -63,56 +62,41 @@ void X11EventSampling::drive(QTimer& sampler, std::function<void()> sampleNow)
 
 Point X11EventSampling::cursorPos()
 {
-    // While fast, a tick that brought no raw motion cannot have seen a device move
-    // the pointer, so it skips the round trip; a warp then waits for the next
-    // motion or for the slow poll, which always asks the server.
-    if (sampler_ && scheduler_.fast() && !motionUnread_) {
-        if (!source_->takeMotion())
-            return lastRead_;
-        motionSeen_ = true;
-    }
-    motionUnread_ = false;
     lastRead_ = source_->pointer();
     return lastRead_;
 }
 
+// Motion is sampled as it arrives: one round trip per batch of events, no ticks
+// in between, and no two moves merged unless they arrive within one millisecond.
 void X11EventSampling::readable()
 {
-    if (!source_->takeMotion())
+    if (!source_->takeMotion() || !sampler_)
         return;
-    motionSeen_ = motionUnread_ = true;
-    if (!sampler_ || !scheduler_.motion(clock_.elapsed()))
-        return;
-    applyInterval();
-    if (sampleNow_) {
+    if (scheduler_.motionArrived(clock_.elapsed()) && sampleNow_) {
         sampleNow_();
         afterSample();
+    } else {
+        applyInterval(); // this millisecond had its sample: the timer catches up
     }
 }
 
-// Runs after every tick of the sampling timer (and after a wake-up sample).
+// Runs after every sample: on motion, on the timer's catch-up, stillness check or
+// slow poll.
 void X11EventSampling::afterSample()
 {
     // Events read with the pointer's reply came before it: the position has them.
-    const bool motion = source_->takeQueuedMotion() || motionSeen_;
-    motionSeen_ = false;
+    const bool motion = source_->takeQueuedMotion();
     const bool moved = lastRead_ != lastSeen_;
     lastSeen_ = lastRead_;
-    const std::int64_t now = clock_.elapsed();
-    const bool woke = motion && scheduler_.motion(now);
-    if (scheduler_.sampled(now, moved) || woke)
-        applyInterval();
+    scheduler_.sampled(clock_.elapsed(), moved || motion);
+    applyInterval();
 }
 
 void X11EventSampling::applyInterval()
 {
-    if (!sampler_)
-        return;
-    // While fast, every tick reads the socket anyway; the notifier would only add
-    // a second wake-up per motion event.
-    notifier_->setEnabled(!scheduler_.fast());
-    if (sampler_->interval() != scheduler_.intervalMs())
-        sampler_->setInterval(scheduler_.intervalMs());
+    const int want = scheduler_.eventIntervalMs();
+    if (sampler_ && sampler_->interval() != want)
+        sampler_->setInterval(want);
 }
 
 } // namespace kilopix::ui

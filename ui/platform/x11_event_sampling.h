@@ -1,9 +1,11 @@
 #pragma once
-// Event-driven pacing of the sampling timer on X11. The timer runs at 1 ms only
-// while raw motion keeps coming and drops to a slow poll once the pointer has stood
-// still for a moment (see SamplingScheduler), so a resting pointer costs next to
-// nothing. The cursor is read over the motion source's own connection; the screen
-// width and the information box stay with the desktop platform it wraps.
+// Event-driven sampling on X11. Each batch of raw motion events is sampled as it
+// arrives (at most once per millisecond), and the sampling timer only catches up,
+// notices stillness and polls a few times a second for warps (see
+// SamplingScheduler), so a resting pointer costs next to nothing and a moving one
+// one round trip per movement. The cursor is read over the motion source's own
+// connection; the screen width and the information box stay with the desktop
+// platform it wraps.
 
 #include "platform/platform.h"
 #include "platform/x11_motion_source.h"
@@ -32,8 +34,7 @@ public:
     ~X11EventSampling() override;
 
     // Paces `sampler`, the sampling timer, from now on. `sampleNow` runs one sampling
-    // step; it is called when motion wakes a resting sampler, so the first move is
-    // measured on arrival rather than a tick later.
+    // step; it is called for each batch of motion events.
     void drive(QTimer& sampler, std::function<void()> sampleNow);
 
     Point cursorPos() override;
@@ -60,8 +61,6 @@ private:
     SamplingScheduler scheduler_;
     Point lastRead_{};
     Point lastSeen_{};
-    bool motionSeen_ = false;   // raw motion read since the last sample
-    bool motionUnread_ = false; // raw motion taken by the notifier, not yet sampled
 };
 
 // The notice printed under Wayland; exposed for the tests.
