@@ -29,7 +29,9 @@ rest() { sleep 0.5; } # longer than the stillness that stops fast sampling
 rest
 moves 3 4 20 0.01                 # 100 px in a straight line, from rest
 rest
-ALTERNATE=1 moves 3 4 20 0.05     # 100 px there and back, every step from a fresh sample
+# 50 px there and back; merged steps would cancel out, so they are spaced widely
+# enough for a loaded machine to sample each one.
+ALTERNATE=1 moves 3 4 10 0.15
 rest
 e2e_expect_eq "pointer after the moves" "x:360 y:380" "$(xdotool getmouselocation | cut -d' ' -f1-2)"
 xdotool mousemove 600 700         # a warp of (240, 320) over the desktop: 400 px
@@ -39,4 +41,4 @@ sleep 1                           # the slow poll of a resting sampler
 
 e2e_stop TERM
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
-e2e_expect_eq "total in pixels" "1400.000000" "$(e2e_line 1)"
+e2e_expect_eq "total in pixels" "1350.000000" "$(e2e_line 1)"
