@@ -25,8 +25,13 @@ std::atomic<unsigned> tempCounter{0};
 
 std::filesystem::path tempPathFor(const std::filesystem::path& target, unsigned long pid)
 {
+    std::string suffix = ".";
+    suffix += std::to_string(pid);
+    suffix += '.';
+    suffix += std::to_string(tempCounter++);
+    suffix += ".tmp";
     std::filesystem::path tmp = target;
-    tmp += "." + std::to_string(pid) + "." + std::to_string(tempCounter++) + ".tmp";
+    tmp += suffix;
     return tmp;
 }
 
