@@ -214,7 +214,14 @@ void TForm1::readDecimalSeparator()
 void TForm1::Timer1Timer()
 {
     kilopix::sampleStep(state_, platform_.cursorPos());
-    if (state_.stepPix != 0 && !Timer2->isActive() && !frameWait_->isActive())
+    if (state_.stepPix == 0 || Timer2->isActive() || frameWait_->isActive())
+        return;
+    // A resting display timer wakes for the new total, straight at the next frame
+    // when the last readout is younger than one.
+    const qint64 wait = lastShown_.isValid() ? frameMs_ - lastShown_.elapsed() : 0;
+    if (wait > 0 && Timer2->interval() < frameMs_)
+        frameWait_->start(static_cast<int>(wait));
+    else
         Timer2->start();
 }
 

@@ -70,14 +70,17 @@ Point X11EventSampling::cursorPos()
 // in between, and no two moves merged unless they arrive within one millisecond.
 void X11EventSampling::readable()
 {
-    if (!source_->takeMotion() || !sampler_)
-        return;
-    if (scheduler_.motionArrived(clock_.elapsed()) && sampleNow_) {
+    // Only motion is selected, so readable means motion: the pointer's round trip
+    // reads the events itself, and afterSample() empties the queue.
+    if (sampler_ && sampleNow_ && scheduler_.motionArrived(clock_.elapsed())) {
         sampleNow_();
         afterSample();
-    } else {
-        applyInterval(); // this millisecond had its sample: the timer catches up
+        return;
     }
+    // This millisecond had its sample: read the events so the notifier rests, and
+    // let the timer catch up.
+    source_->takeMotion();
+    applyInterval();
 }
 
 // Runs after every sample: on motion, on the timer's catch-up, stillness check or
