@@ -63,7 +63,7 @@ private:
     Point lastSeen_{};
 };
 
-// The notice printed under Wayland; exposed for the tests.
+// The notice printed under Wayland.
 const char* waylandNotice();
 
 } // namespace kilopix::ui
