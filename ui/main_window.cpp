@@ -142,8 +142,10 @@ TForm1::TForm1(kilopix::ui::Platform& platform, QWidget* parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(1);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    // One readout per display frame at most, and no more than the eye can read: a
+    // number that changes more than 30 times a second is a blur anyway.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() >= 1.0)
-        frameMs_ = std::max(1, static_cast<int>(1000.0 / screen->refreshRate()));
+        frameMs_ = std::max(kMinReadoutMs, static_cast<int>(1000.0 / screen->refreshRate()));
     frameWait_ = new QTimer(this);
     frameWait_->setSingleShot(true);
     frameWait_->setTimerType(Qt::PreciseTimer);
@@ -238,15 +240,15 @@ void TForm1::Timer2Timer()
         hide();
     // Nothing is built while the total stands still; at the fastest refresh the
     // timer then rests until a sample or a command changes the readout.
-    const bool fasterThanScreen = Timer2->interval() < frameMs_;
+    const bool fasterThanReadout = Timer2->interval() < frameMs_;
     if (shownValid_ && shownRounding_ == state_.rounding
         && std::memcmp(&shownDistance_, &state_.distance, sizeof(double)) == 0) {
-        if (fasterThanScreen)
+        if (fasterThanReadout)
             Timer2->stop();
         return;
     }
     // A moving total is shown once per frame; a command's change at once.
-    if (fasterThanScreen && shownValid_ && lastShown_.isValid()) {
+    if (fasterThanReadout && shownValid_ && lastShown_.isValid()) {
         const qint64 wait = frameMs_ - lastShown_.elapsed();
         if (wait > 0) {
             Timer2->stop();

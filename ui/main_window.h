@@ -150,7 +150,8 @@ private:
     // A display timer faster than the screen rests while nothing changes and shows
     // at most one readout per frame.
     void readoutChanged();
-    int frameMs_ = 16;
+    static constexpr int kMinReadoutMs = 33;
+    int frameMs_ = kMinReadoutMs;
     QElapsedTimer lastShown_;
     QTimer* frameWait_ = nullptr; // sleeps out the rest of a frame instead of ticking
 

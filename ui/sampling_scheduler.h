@@ -16,10 +16,10 @@ public:
         int stillMs = 100;    // stillness after which fast sampling stops
         // Slow poll for the first second of stillness, so a warp soon after a
         // movement (a program placing the pointer, then clicking) shows in `lastPos`
-        // within 100 ms; then a few polls a second for as long as the pointer rests.
+        // within 100 ms; then two polls a second for as long as the pointer rests.
         int idlePollMs = 100;
         int restAfterMs = 1000;
-        int restPollMs = 250;
+        int restPollMs = 500;
     };
 
     // Starts fast: at start-up nobody knows whether the pointer is moving.

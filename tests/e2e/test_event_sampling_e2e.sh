@@ -44,7 +44,7 @@ e2e_expect_eq "pointer after the moves" "x:360 y:380" "$(xdotool getmouselocatio
 xdotool mousemove 600 700         # a warp of (240, 320) over the desktop: 400 px
 rest
 xdotool mousemove 120 60          # a warp of (-480, -640) onto the bar: 800 px
-sleep 1                           # the slow poll of a resting sampler
+sleep 1.5                         # the slow poll of a resting sampler
 
 e2e_stop TERM
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
