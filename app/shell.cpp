@@ -78,9 +78,11 @@ int runProgram(Application& app)
             events->drive(*main->Timer1, [main] { main->Timer1Timer(); });
 #endif
 
-        Form2 = std::make_unique<TForm2>();
-        St = std::make_unique<TSt>();
-        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->state());
+        // Owned by the main window, as transients of it, so the desktop shows the
+        // program as one entry; each is destroyed before it all the same.
+        Form2 = std::make_unique<TForm2>(main);
+        St = std::make_unique<TSt>(main);
+        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->state(), main);
         Form1->setSecondaryWindows(Form2.get(), St.get(), CustomMonitor.get());
 
         Form1->show();

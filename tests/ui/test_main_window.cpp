@@ -323,6 +323,27 @@ private slots:
         QCOMPARE(SettingsDir::read().at(0), QStringLiteral("17.500000")); // full stop in any locale
     }
 
+    // At the fastest refresh the display rests while the total stands still, and a
+    // moving total is shown once the current frame is out, with its latest value.
+    void fastestReadoutRestsAndFollowsOncePerFrame()
+    {
+        platform_.cursor = {0, 0};
+        auto f = start(settingsLines({{2, QStringLiteral("0")}}));
+        f->Timer2Timer();
+        QCOMPARE(f->Label1->text(), QStringLiteral("0"));
+        f->Timer2Timer();
+        QVERIFY(!f->Timer2->isActive());
+        QCOMPARE(f->Timer2->interval(), 1);
+
+        platform_.cursor = {3, 4};
+        f->Timer1Timer();
+        platform_.cursor = {6, 8};
+        f->Timer1Timer();
+        QCOMPARE(f->Label1->text(), QStringLiteral("0")); // nothing drawn inside the tick
+        QTRY_COMPARE(f->Label1->text(), QStringLiteral("10"));
+        QTRY_VERIFY(!f->Timer2->isActive());
+    }
+
     void minimizedRunShowsReadoutInTitle()
     {
         platform_.cursor = {0, 0};
