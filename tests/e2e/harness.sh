@@ -96,6 +96,18 @@ e2e_window_by_title() {
 
 e2e_title() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
 
+# Waits until the bar, the program's shown window of 181 x 15 pixels, is mapped.
+e2e_wait_bar() {
+  e2e_until e2e_bar_shown || e2e_fail "the main window is not shown"
+}
+e2e_bar_shown() {
+  local win
+  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
+    xwininfo -id "$win" | grep -q 'Width: 181$' && return 0
+  done
+  return 1
+}
+
 e2e_map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: *//p'; }
 
 e2e_move() {

@@ -11,15 +11,7 @@ e2e_setup "$1"
 e2e_write_settings 0.000000 0 0 0 100 50 0 25.000000 0
 e2e_move 300 300
 e2e_start
-# The bar: the program's shown window of 181 x 15 pixels.
-bar_shown() {
-  local win
-  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
-    xwininfo -id "$win" | grep -q 'Width: 181$' && return 0
-  done
-  return 1
-}
-e2e_until bar_shown || e2e_fail "the main window is not shown"
+e2e_wait_bar
 
 # moves DX DY COUNT PAUSE: COUNT relative moves, the sign flipping after each one
 # when ALTERNATE is set, with PAUSE seconds between them, in one xdotool run.
@@ -53,7 +45,7 @@ e2e_expect_eq "total in pixels" "1350.000000" "$(e2e_line 1)"
 # In a Wayland session the program says once on stderr that it cannot follow the
 # pointer outside its own windows there, and keeps running.
 e2e_start WAYLAND_DISPLAY=wayland-kilopix-e2e
-e2e_until bar_shown || e2e_fail "the main window is not shown in a Wayland session"
+e2e_until e2e_bar_shown || e2e_fail "the main window is not shown in a Wayland session"
 e2e_stop TERM
 e2e_expect_eq "exit status in a Wayland session" 0 "$E2E_STATUS"
 e2e_expect_eq "Wayland notices on stderr" 1 "$(grep -c 'Wayland session' "$E2E_DIR/stderr.log")"

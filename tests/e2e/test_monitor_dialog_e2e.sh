@@ -9,15 +9,7 @@ e2e_setup "$1"
 e2e_start
 e2e_wait_file
 e2e_expect_eq "line 8 at first run" "25.000000" "$(e2e_line 8)"
-# The bar: the program's shown window of 181 x 15 pixels.
-bar_shown() {
-  local win
-  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
-    xwininfo -id "$win" | grep -q 'Width: 181$' && return 0
-  done
-  return 1
-}
-e2e_until bar_shown || e2e_fail "the main window is not shown"
+e2e_wait_bar
 
 # The bar sits at 200, 200 (181 x 15); x + 120 is background between the two labels.
 e2e_move 320 207
