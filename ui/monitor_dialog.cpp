@@ -1,5 +1,6 @@
 #include "monitor_dialog.h"
 
+#include "kilopix/c_number.h"
 #include "kilopix/readout.h"
 #include "kilopix/units.h"
 
@@ -11,47 +12,25 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace {
 // The number at the start of `text` by C `strtod` rules with the full stop as the
-// decimal point whatever the locale: leading blanks skipped, optional sign, digits,
-// optional exponent, stop at the first character that does not fit; 0 when the text
-// holds no number. Nothing when the number does not fit a double.
+// decimal point whatever the locale; 0 when the text holds no number. Nothing when
+// the number is not finite or does not fit a double.
 std::optional<double> parseCalibrationText(std::string_view text)
 {
-    // The blanks of the C locale's isspace.
-    const auto first = text.find_first_not_of(" \t\n\v\f\r");
-    if (first == std::string_view::npos)
-        return 0.0;
-    text.remove_prefix(first);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    // from_chars takes no sign of its own here: a second sign ("+-5") is no number.
-    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-        return 0.0;
-    // strtod also reads hexadecimal ("0x1A", "0x1.8p4"); the "0x" must be followed by
-    // a hex digit or point, or only the 0 counts.
-    auto format = std::chars_format::general;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')
-        && (std::isxdigit(static_cast<unsigned char>(text[2])) || text[2] == '.')) {
-        text.remove_prefix(2);
-        format = std::chars_format::hex;
-    }
     double value = 0.0;
-    const std::errc ec = std::from_chars(text.data(), text.data() + text.size(), value, format).ec;
-    if (ec == std::errc::invalid_argument)
-        return 0.0;
-    if (ec == std::errc::result_out_of_range)
-        return std::nullopt;
-    return negative ? -value : value;
+    std::size_t length = 0;
+    switch (kilopix::scanCNumber(text, value, length)) {
+    case kilopix::NumberScan::Value: return value;
+    case kilopix::NumberScan::NoNumber: return 0.0;
+    case kilopix::NumberScan::OutOfRange: break;
+    }
+    return std::nullopt;
 }
 
 constexpr int kLabel2Width = 110; // room for two five-digit coordinates with signs

@@ -1,6 +1,7 @@
 #include "kilopix/settings_file.h"
 
 #include "kilopix/atomic_file.h"
+#include "kilopix/c_number.h"
 #include "kilopix/readout.h"
 #include "kilopix/units.h"
 
@@ -26,23 +27,6 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool startsWithNoCase(std::string_view text, std::string_view word)
-{
-    if (text.size() < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i])
-            return false;
-    }
-    return true;
-}
 
 // Reads values the way the C library's formatted input does, with the full stop as
 // decimal point whatever the locale. A conversion that finds no number leaves the
@@ -52,55 +36,16 @@ class Scanner {
 public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
-    enum class Outcome { Value, OutOfRange, NoNumber };
+    using Outcome = NumberScan;
 
     // "%lf" / "%f": a strtod number. OutOfRange covers values the type cannot hold.
     template <typename Float>
     Outcome readFloat(Float& out)
     {
-        skipSpace();
-        const std::string_view rest = text_.substr(pos_);
-        std::size_t i = 0;
-        bool negative = false;
-        if (i < rest.size() && (rest[i] == '+' || rest[i] == '-'))
-            negative = rest[i++] == '-';
-        const std::string_view body = rest.substr(i);
-
-        if (startsWithNoCase(body, "inf") || startsWithNoCase(body, "nan")) {
-            std::size_t n = startsWithNoCase(body, "infinity") ? 8 : 3;
-            if (startsWithNoCase(body, "nan") && n < body.size() && body[n] == '(') {
-                std::size_t j = n + 1;
-                while (j < body.size() && (isHexDigit(body[j]) || body[j] == '_' || (body[j] >= 'g' && body[j] <= 'z') || (body[j] >= 'G' && body[j] <= 'Z')))
-                    ++j;
-                if (j < body.size() && body[j] == ')')
-                    n = j + 1;
-            }
-            pos_ += i + n;
-            return Outcome::OutOfRange; // not a finite value
-        }
-
-        std::string_view number;
-        std::chars_format format = std::chars_format::general;
-        std::size_t len = 0;
-        if (body.size() >= 3 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')
-            && (isHexDigit(body[2]) || (body[2] == '.' && body.size() > 3 && isHexDigit(body[3])))) {
-            len = scanMantissa(body, 2, isHexDigit, 'p');
-            number = body.substr(2, len - 2);
-            format = std::chars_format::hex;
-        } else {
-            len = scanMantissa(body, 0, isDigit, 'e');
-            number = body.substr(0, len);
-        }
-        if (len == 0)
-            return Outcome::NoNumber;
-        pos_ += i + len;
-
-        Float value{};
-        const auto r = std::from_chars(number.data(), number.data() + number.size(), value, format);
-        if (r.ec != std::errc() || !std::isfinite(value))
-            return Outcome::OutOfRange;
-        out = negative ? -value : value;
-        return Outcome::Value;
+        std::size_t length = 0;
+        const Outcome r = scanCNumber(text_.substr(pos_), out, length);
+        pos_ += length;
+        return r;
     }
 
     // "%d": an optional sign and decimal digits; a number beyond 32 bits is out of range.
@@ -133,38 +78,6 @@ public:
     }
 
 private:
-    // Digits with an optional point and an optional exponent; returns the length of
-    // the longest prefix that is a complete number (0 when there is none).
-    template <typename DigitTest>
-    static std::size_t scanMantissa(std::string_view s, std::size_t i, DigitTest digit, char expLetter)
-    {
-        std::size_t n = 0;
-        while (i < s.size() && digit(s[i])) {
-            ++i;
-            ++n;
-        }
-        if (i < s.size() && s[i] == '.') {
-            ++i;
-            while (i < s.size() && digit(s[i])) {
-                ++i;
-                ++n;
-            }
-        }
-        if (n == 0)
-            return 0;
-        if (i < s.size() && (s[i] == expLetter || s[i] == expLetter - 'a' + 'A')) {
-            std::size_t j = i + 1;
-            if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-                ++j;
-            if (j < s.size() && isDigit(s[j])) {
-                while (j < s.size() && isDigit(s[j]))
-                    ++j;
-                i = j;
-            }
-        }
-        return i;
-    }
-
     std::string_view text_;
     std::size_t pos_ = 0;
 };
