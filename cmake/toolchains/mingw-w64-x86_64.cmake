@@ -16,8 +16,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Link the GCC runtime statically so the test executables run under Wine (or on a
-# plain Windows machine) without the mingw DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# plain Windows machine) without the mingw DLLs beside them. Qt's DLLs link the
+# shared runtime, and so does whatever is built against them
+# (KILOPIX_SHARED_RUNTIME=ON): one runtime in the process, shipped beside the exe.
+if(NOT KILOPIX_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endif()
 
 # Test executables cannot run on the build machine; CTest starts them through Wine.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
