@@ -1,5 +1,7 @@
 #include "kilopix/c_number.h"
 
+#include "char_class.h"
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -8,22 +10,11 @@ namespace kilopix {
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool isAlnum(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+using chars::isAlnum;
+using chars::isDigit;
+using chars::isHexDigit;
+using chars::isSpace;
+
 bool startsWithNoCase(std::string_view text, std::string_view word)
 {
     if (text.size() < word.size())

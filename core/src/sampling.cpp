@@ -37,18 +37,13 @@ void sampleStep(MeterState& s, Point newPos)
     if (s.stepPix == 0)
         return;
 
-    const long double step = static_cast<long double>(s.stepPix);
-    long double add;
-    switch (s.unitCode) {
-    case Pixels: add = step; break;
-    case Centimetres: add = step / cmScale(s); break;
-    case Metres: add = step / cmScale(s) * 0.01L; break;
-    case Kilometres: add = step / cmScale(s) * 0.00001L; break;
-    default: return; // unknown unit from a damaged file: count nothing
-    }
-    const double sum = static_cast<double>(static_cast<long double>(s.distance) + add);
+    // An unknown unit from a damaged file counts nothing.
+    const std::optional<long double> add = pixelsInUnit(static_cast<long double>(s.stepPix), s.unitCode, cmScale(s));
+    if (!add)
+        return;
+    const double sum = static_cast<double>(static_cast<long double>(s.distance) + *add);
     // A scale that cannot be divided by, or a total at the end of the range, adds nothing.
-    if (std::isfinite(sum) && add > 0)
+    if (std::isfinite(sum) && *add > 0)
         s.distance = sum;
 }
 

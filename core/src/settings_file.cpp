@@ -5,10 +5,11 @@
 #include "kilopix/readout.h"
 #include "kilopix/units.h"
 
+#include "char_class.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -16,17 +17,8 @@ namespace kilopix {
 
 namespace {
 
-// Longer files are read up to this size; the nine lines need a few dozen bytes.
-constexpr std::size_t kMaxRead = 1 << 20;
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+using chars::isDigit;
+using chars::isSpace;
 
 // Reads values the way the C library's formatted input does, with the full stop as
 // decimal point whatever the locale. A conversion that finds no number leaves the
@@ -83,9 +75,13 @@ private:
 };
 
 // The reader sees the file as the C library's text mode does: carriage returns
-// dropped and a Ctrl-Z ending the file.
+// dropped and a Ctrl-Z ending the file. A byte-order mark that an editor put in
+// front of line 1 is no part of the total.
 std::string textModeView(std::string_view raw)
 {
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        raw.remove_prefix(kUtf8Bom.size());
     std::string out;
     out.reserve(raw.size());
     for (char c : raw) {
@@ -117,36 +113,48 @@ void appendFixed6(std::string& out, double v)
 
 } // namespace
 
-void applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
-                       std::string_view contents)
+int applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
+                      std::string_view contents)
 {
     const std::string text = textModeView(contents);
     Scanner in(text);
     bool stopped = false; // text that is not a number blocks every later value
+    int position = 0;     // of the value being read, 1 to 9
+    int firstUnread = 0;
+    auto failed = [&] {
+        if (firstUnread == 0)
+            firstUnread = position;
+    };
 
     // A real that is read but not acceptable (out of range, or a calibration the
     // arithmetic cannot use) keeps the value it had; the reading goes on.
     auto readReal = [&](auto& target, auto acceptable) {
+        ++position;
         if (stopped)
-            return;
+            return failed();
         auto v = target;
         const auto o = in.readFloat(v);
         if (o == Scanner::Outcome::NoNumber) {
             stopped = true;
-            return;
+            return failed();
         }
         if (o == Scanner::Outcome::Value && acceptable(v))
             target = v;
+        else
+            failed();
         in.skipSpace();
     };
     auto readInt = [&](std::int32_t& target) {
+        ++position;
         if (stopped)
-            return;
+            return failed();
         const auto o = in.readInt(target);
         if (o == Scanner::Outcome::NoNumber) {
             stopped = true;
-            return;
+            return failed();
         }
+        if (o != Scanner::Outcome::Value)
+            failed();
         in.skipSpace();
     };
     // Flags are on only for exactly 1; an unreadable flag keeps its value.
@@ -181,46 +189,11 @@ void applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimal
         ops.enterMinimizedRun();
     s.minimizeNext = s.minimizedRun;
 
-    readReal(s.pixPerCm, [](float v) { return isUsableCalibration(v); });
+    readReal(s.pixPerCm, [](float v) { return isSavableCalibration(v); });
 
     readFlag(s.autoSave);
     ops.setAutoSaveCheck(s.autoSave);
-}
-
-LoadResult loadSettings(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
-                        const std::filesystem::path& file)
-{
-    LoadResult result;
-    std::error_code ec;
-    const auto st = std::filesystem::status(file, ec);
-    if (st.type() == std::filesystem::file_type::not_found) {
-        result.firstRunWrite = writeSettings(SettingsKind::FirstRun, s, {}, file);
-        result.createdDefaults = result.firstRunWrite.ok;
-    }
-
-    std::string contents;
-    std::ifstream in;
-    if (std::filesystem::is_directory(file, ec)) {
-        result.error = "a directory of that name is in the way";
-    } else {
-        in.open(file, std::ios::binary);
-        if (!in.is_open())
-            result.error = result.firstRunWrite.ok ? std::strerror(errno) : result.firstRunWrite.error;
-    }
-    if (in.is_open()) {
-        contents.resize(kMaxRead);
-        in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-        contents.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) {
-            result.error = "read error";
-            contents.clear();
-        } else {
-            result.fileRead = true;
-        }
-    }
-    // With nothing read every step still runs with the values the run has.
-    applySettingsText(s, ops, decimalSeparator, contents);
-    return result;
+    return firstUnread;
 }
 
 std::string settingsText(SettingsKind kind, const MeterState& s, WindowPos current)

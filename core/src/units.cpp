@@ -1,6 +1,8 @@
 #include "kilopix/units.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace kilopix {
 
@@ -46,6 +48,31 @@ bool isUsableCalibration(double value)
     return value > 0 && std::isfinite(value);
 }
 
+bool isSavableCalibration(float value)
+{
+    if (!isUsableCalibration(value))
+        return false;
+    // The calibration's line: the float widened to double, fixed, six decimals.
+    char buf[64];
+    const auto written = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 6);
+    if (written.ec != std::errc())
+        return false;
+    float back = 0.0f;
+    const auto read = std::from_chars(buf, written.ptr, back);
+    return read.ec == std::errc() && isUsableCalibration(back);
+}
+
+std::optional<long double> pixelsInUnit(long double pixels, std::int32_t unit, long double scale)
+{
+    switch (unit) {
+    case Pixels: return pixels;
+    case Centimetres: return pixels / scale;
+    case Metres: return pixels / scale * kMPerCm;
+    case Kilometres: return pixels / scale * kKmPerCm;
+    default: return std::nullopt;
+    }
+}
+
 bool changeUnit(MeterState& s, std::int32_t newUnit)
 {
     const long double d = s.distance;
@@ -59,12 +86,7 @@ bool changeUnit(MeterState& s, std::int32_t newUnit)
     // Rows: the unit before; the operations run left to right as written.
     switch (s.unitCode) {
     case Pixels:
-        switch (newUnit) {
-        case Centimetres: result = d / sc; break;
-        case Metres: result = d / sc * kMPerCm; break;
-        case Kilometres: result = d / sc * kKmPerCm; break;
-        default: break;
-        }
+        result = pixelsInUnit(d, newUnit, sc).value_or(d);
         break;
     case Centimetres:
         switch (newUnit) {
@@ -104,7 +126,7 @@ bool changeUnit(MeterState& s, std::int32_t newUnit)
 
 bool setCalibration(MeterState& s, float value)
 {
-    if (!isUsableCalibration(value))
+    if (!isSavableCalibration(value))
         return false;
     s.pixPerCm = value;
     return true;

@@ -123,7 +123,7 @@ struct CalibrationCase {
 };
 class SetCalibration : public testing::TestWithParam<CalibrationCase> {};
 
-TEST_P(SetCalibration, AcceptsOnlyPositiveFiniteValues)
+TEST_P(SetCalibration, AcceptsOnlyValuesThatSurviveTheirSave)
 {
     const auto& c = GetParam();
     MeterState s;
@@ -135,7 +135,11 @@ TEST_P(SetCalibration, AcceptsOnlyPositiveFiniteValues)
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, SetCalibration, testing::Values(
     CalibrationCase{"Preset15", 28.0f, true},
-    CalibrationCase{"SmallestPositive", std::numeric_limits<float>::denorm_min(), true},
+    // The file keeps six decimals: 0.000001 is the smallest line that reads back.
+    CalibrationCase{"SmallestSavedAsOneMillionth", 0.0000006f, true},
+    CalibrationCase{"SavedAsZero", 0.0000004f, false},
+    CalibrationCase{"SmallestPositive", std::numeric_limits<float>::denorm_min(), false},
+    CalibrationCase{"LargestFloat", std::numeric_limits<float>::max(), true},
     CalibrationCase{"Zero", 0.0f, false},
     CalibrationCase{"NegativeZero", -0.0f, false},
     CalibrationCase{"Negative", -3.0f, false},

@@ -7,9 +7,26 @@
 
 namespace kilopix {
 
-// Writes `bytes` to a new file beside `target`, flushes it to disk and renames it
-// over `target`. On failure the target is untouched, the temporary file removed, and
-// the reason is returned; an empty string means success.
+// Writes `bytes` to a new file beside the real target, flushes it to disk and
+// renames it over the target. A symbolic link is followed (relative or absolute,
+// through any number of links): the file it points to is replaced in that file's
+// folder, and a link to nothing gets its file created. The new file takes the old
+// one's permission bits, and its owner and group where the process may give them.
+// Where no file can be created beside the target (a folder without write
+// permission) or the target has more than one hard link, the file is written in
+// place instead: the new bytes over the old, then cut to their length, then
+// flushed to disk.
+//
+// Never replaced: a file this process may not write (the user's way of saying
+// "keep it"), a directory, or anything else that is not a regular file.
+//
+// Temporary files are named "<target>.<pid>.<n>.tmp"; one left behind by a
+// process that no longer runs (or by an earlier process with this one's id) is
+// removed at the next save, and a name in use is passed over for the next one.
+//
+// On failure the target is untouched (in place: as far as the system let the
+// write go), the temporary file removed, and the reason is returned; an empty
+// string means success.
 std::string replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 } // namespace kilopix

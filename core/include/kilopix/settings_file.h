@@ -11,6 +11,8 @@
 namespace kilopix {
 
 inline constexpr const char* kSettingsFileName = "pixtrack.ini";
+// Added to the file's name for the copy a damaged file is kept as.
+inline constexpr const char* kDamagedSuffix = ".damaged";
 
 // What the settings reader does to the main window, in the order it reads the file.
 class SettingsOps {
@@ -33,9 +35,20 @@ struct WindowPos {
     std::int32_t top = 0;
 };
 
+// What a start found in the file.
+enum class FileHealth {
+    Missing,    // no file (or a link to none): the defaults are written
+    Complete,   // all nine values read and accepted
+    Damaged,    // read, but a value failed: text that is no number, too few values,
+                // or a number out of its range (a non-finite total, an unsavable calibration)
+    Unreadable, // there, but could not be read: no right to, an I/O error, not a regular file
+};
+
 struct SaveResult {
     bool ok = true;
-    std::string error; // why the file could not be written; empty when ok
+    std::string error;                // why the file could not be written; empty when ok
+    bool refused = false;             // not tried: the file could not be read at start and is kept
+    std::filesystem::path keptAside;  // where the damaged file was copied before this save, if it was
     explicit operator bool() const { return ok; }
 };
 
@@ -44,24 +57,30 @@ struct LoadResult {
     bool fileRead = false;        // the file was opened and read
     SaveResult firstRunWrite;     // outcome of creating the defaults, when tried
     std::string error;            // why an existing file could not be read; empty otherwise
+    FileHealth health = FileHealth::Missing;
+    int firstUnreadValue = 0;     // 1 to 9: the first value that failed in a damaged file
 };
 
 // Reads the file and applies its nine values through `ops`, one by one. A missing
 // file is first created with the defaults; an existing file that cannot be read is
-// never overwritten, and the run goes on with the values it has.
+// never overwritten, and the run goes on with the values it has. One start of a
+// SettingsStore (settings_store.h), which also keeps the policy for later saves.
 LoadResult loadSettings(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
                         const std::filesystem::path& file = kSettingsFileName);
 
 // Applies the values of a file's contents (the reader proper, without file access).
-void applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
+// A UTF-8 byte-order mark at the start is skipped. Returns the position (1 to 9) of
+// the first value that could not be read or was refused, 0 when all nine were read.
+int applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
                        std::string_view contents);
 
 // The nine lines of a kind, each ended by CR LF. `current` is the window position
 // for the exit kind.
 std::string settingsText(SettingsKind kind, const MeterState& s, WindowPos current = {});
 
-// Replaces the whole file with the nine lines, atomically: the previous file stays
-// as it was if anything fails.
+// Replaces the whole file with the nine lines, atomically (replaceFileAtomically):
+// the previous file stays as it was if anything fails. No policy of its own; the
+// program saves through a SettingsStore.
 SaveResult writeSettings(SettingsKind kind, const MeterState& s, WindowPos current = {},
                          const std::filesystem::path& file = kSettingsFileName);
 

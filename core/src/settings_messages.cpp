@@ -1,0 +1,80 @@
+#include "kilopix/settings_messages.h"
+
+namespace kilopix {
+
+namespace {
+
+const std::string kFile = kSettingsFileName;
+
+// What each of the nine values holds, as the user knows it.
+std::string_view valueName(int position)
+{
+    switch (position) {
+    case 1: return "celková vzdálenost";
+    case 2: return "jednotka";
+    case 3: return "zaokrouhlování";
+    case 4: return "obnovování";
+    case 5: return "levý okraj okna";
+    case 6: return "horní okraj okna";
+    case 7: return "minimalizovaný start";
+    case 8: return "kalibrace";
+    case 9: return "automatické ukládání";
+    default: return {};
+    }
+}
+
+std::string utf8(const std::filesystem::path& p)
+{
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+} // namespace
+
+std::string readFailedText(std::string_view reason)
+{
+    return "Soubor " + kFile + " nelze přečíst (" + std::string(reason) + "). Kilopix ho během tohoto běhu "
+           "nepřepíše, takže naměřená vzdálenost se tentokrát neuloží. Zkontrolujte, zda jde o obyčejný "
+           "soubor, který smíte číst, a spusťte Kilopix znovu.";
+}
+
+std::string damagedText(int firstUnreadValue)
+{
+    std::string where = std::to_string(firstUnreadValue) + ". řádek";
+    if (const std::string_view name = valueName(firstUnreadValue); !name.empty())
+        where += " – " + std::string(name);
+    return "Soubor " + kFile + " je poškozený (nelze přečíst " + where + "). Hodnoty, které nešlo přečíst, "
+           "mají výchozí nastavení. Před prvním uložením Kilopix původní soubor uschová jako " + kFile
+           + kDamagedSuffix + ", aby z něj šlo údaje obnovit.";
+}
+
+std::string keptAsideText(const std::filesystem::path& copy)
+{
+    return "Poškozený soubor " + kFile + " byl uschován jako " + utf8(copy.filename())
+           + " a nahrazen novým. Celkovou vzdálenost z něj můžete obnovit: když Kilopix neběží, přepište ji "
+             "do prvního řádku souboru " + kFile + ".";
+}
+
+std::string saveFailedText(std::string_view reason)
+{
+    return "Soubor " + kFile + " se nepodařilo uložit (" + std::string(reason) + "). Jeho dosavadní obsah "
+           "zůstal zachován. Uvolněte místo na disku nebo zkontrolujte práva ke složce a k souboru; Kilopix "
+           "to zkusí znovu při dalším ukládání.";
+}
+
+std::string secondInstanceText()
+{
+    return "Kilopix už v této složce běží. Dvě spuštěné kopie by si navzájem přepisovaly soubor " + kFile
+           + ", proto se tato kopie ukončí.";
+}
+
+std::string loadNoticeText(const LoadResult& r)
+{
+    switch (r.health) {
+    case FileHealth::Unreadable: return readFailedText(r.error);
+    case FileHealth::Damaged: return damagedText(r.firstUnreadValue);
+    default: return {};
+    }
+}
+
+} // namespace kilopix

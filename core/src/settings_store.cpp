@@ -1,0 +1,90 @@
+#include "kilopix/settings_store.h"
+
+#include "kilopix/atomic_file.h"
+
+#include <utility>
+
+namespace kilopix {
+
+namespace {
+// Longer files are read up to this size; the nine lines need a few dozen bytes.
+constexpr std::size_t kMaxRead = 1 << 20;
+} // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path SettingsStore::damagedCopyPath() const
+{
+    std::filesystem::path copy = file_;
+    copy += kDamagedSuffix;
+    return copy;
+}
+
+LoadResult SettingsStore::load(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator)
+{
+    LoadResult result;
+    FileRead read = readSmallFile(file_, kMaxRead, faults_);
+    if (read.status == ReadStatus::Missing) {
+        result.firstRunWrite = save(SettingsKind::FirstRun, s);
+        result.createdDefaults = result.firstRunWrite.ok;
+        if (result.createdDefaults)
+            read = readSmallFile(file_, kMaxRead, faults_);
+    }
+
+    switch (read.status) {
+    case ReadStatus::Read: result.fileRead = true; break;
+    case ReadStatus::Unreadable:
+        result.error = read.error;
+        health_ = FileHealth::Unreadable;
+        break;
+    case ReadStatus::Missing: result.error = result.firstRunWrite.error; break;
+    }
+
+    // With nothing read every step still runs with the values the run has.
+    const int firstUnread = applySettingsText(s, ops, decimalSeparator, read.bytes);
+    if (read.status == ReadStatus::Read) {
+        health_ = firstUnread == 0 ? FileHealth::Complete : FileHealth::Damaged;
+        result.firstUnreadValue = firstUnread;
+        if (health_ == FileHealth::Damaged)
+            damagedBytes_ = std::move(read.bytes);
+    }
+    result.health = health_;
+    return result;
+}
+
+SaveResult SettingsStore::save(SettingsKind kind, const MeterState& s, WindowPos current)
+{
+    SaveResult r;
+    if (health_ == FileHealth::Unreadable) {
+        r.ok = false;
+        r.refused = true;
+        r.error = "the file could not be read at start and is kept as it was";
+        return r;
+    }
+    if (health_ == FileHealth::Damaged && !keptAside_) {
+        const std::filesystem::path copy = damagedCopyPath();
+        const std::string err = replaceFileAtomically(copy, damagedBytes_);
+        if (!err.empty()) {
+            r.ok = false;
+            r.refused = true;
+            r.error = "the damaged file cannot be kept as " + copy.filename().string() + " (" + err + "), so it stays";
+            return r;
+        }
+        keptAside_ = true;
+        r.keptAside = copy;
+    }
+    r.error = replaceFileAtomically(file_, settingsText(kind, s, current));
+    r.ok = r.error.empty();
+    if (r.ok)
+        health_ = FileHealth::Complete;
+    return r;
+}
+
+LoadResult loadSettings(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
+                        const std::filesystem::path& file)
+{
+    SettingsStore store(file);
+    return store.load(s, ops, decimalSeparator);
+}
+
+} // namespace kilopix
