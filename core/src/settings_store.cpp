@@ -24,7 +24,8 @@ LoadResult SettingsStore::load(MeterState& s, SettingsOps& ops, std::string_view
 {
     LoadResult result;
     FileRead read = readSmallFile(file_, kMaxRead, faults_);
-    if (read.status == ReadStatus::Missing) {
+    const bool missing = read.status == ReadStatus::Missing;
+    if (missing) {
         result.firstRunWrite = save(SettingsKind::FirstRun, s);
         result.createdDefaults = result.firstRunWrite.ok;
         if (result.createdDefaults)
@@ -48,7 +49,7 @@ LoadResult SettingsStore::load(MeterState& s, SettingsOps& ops, std::string_view
         if (health_ == FileHealth::Damaged)
             damagedBytes_ = std::move(read.bytes);
     }
-    result.health = health_;
+    result.health = missing ? FileHealth::Missing : health_;
     return result;
 }
 

@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Reader, testing::Values(
     ReaderCase{"NanCalibrationIsUnreadable", "0\n1\n0\n0\n0\n0\n0\nnan\n1\n",
                {"readout 0", "unit 1", "width", "rounding 0", "refresh 0", "move 0,0", "autosave 1"},
                0.0, 1, 0, 25.0f, true},
+    // Six decimals would write it as 0.000000, which the next start refuses.
+    ReaderCase{"CalibrationSavedAsZeroIsUnreadable", "0\n1\n0\n0\n0\n0\n0\n1e-45\n1\n",
+               {"readout 0", "unit 1", "width", "rounding 0", "refresh 0", "move 0,0", "autosave 1"},
+               0.0, 1, 0, 25.0f, true},
     ReaderCase{"CalibrationBeyondFloatIsUnreadable", "0\n1\n0\n0\n0\n0\n0\n1e39\n1\n",
                {"readout 0", "unit 1", "width", "rounding 0", "refresh 0", "move 0,0", "autosave 1"},
                0.0, 1, 0, 25.0f, true},
@@ -145,6 +149,35 @@ INSTANTIATE_TEST_SUITE_P(Table, Reader, testing::Values(
                {"readout 3", "unit 2", "width", "rounding 0", "refresh 0", "move 200,200", "autosave 0"},
                3.0, 2, 0, 25.0f, false}),
     [](const testing::TestParamInfo<ReaderCase>& i) { return std::string(i.param.name); });
+
+// Which value a damaged file fails at first: 0 when all nine are read.
+struct DamageCase {
+    const char* name;
+    std::string contents;
+    int firstUnread;
+};
+class FirstUnreadValue : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(FirstUnreadValue, IsTheFirstThatFailed)
+{
+    MeterState s;
+    RecordingOps ops;
+    EXPECT_EQ(applySettingsText(s, ops, ".", GetParam().contents), GetParam().firstUnread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstUnreadValue, testing::Values(
+    DamageCase{"AllNine", kDefaults, 0},
+    DamageCase{"UnknownCodesAndFlagsAreValues", "1\n7\n2\n3\n0\n0\n-1\n25\n9\n", 0},
+    DamageCase{"ExtraLinesAreNoDamage", std::string(kDefaults) + "more\r\n", 0},
+    DamageCase{"ByteOrderMarkIsNoDamage", "\xEF\xBB\xBF" + std::string(kDefaults), 0},
+    DamageCase{"EmptyFile", "", 1},
+    DamageCase{"NulAtTheStart", std::string("\0" "1\n", 3), 1},
+    DamageCase{"CtrlZAtTheStart", "\x1a" + std::string(kDefaults), 1},
+    DamageCase{"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" + std::string(kDefaults), 1},
+    DamageCase{"EightValues", "0\n1\n0\n0\n200\n200\n0\n25\n", 9},
+    DamageCase{"OutOfRangeValueThenTheRest", "0\n1\n0\n0\n2147483648\n200\n0\n25\n0\n", 5},
+    DamageCase{"UnsavableCalibration", "0\n1\n0\n0\n200\n200\n0\n0.0000001\n0\n", 8}),
+    [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
 
 TEST(LoadSettings, ReadsFullStopsUnderACzechLocale)
 {

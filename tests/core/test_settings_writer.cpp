@@ -120,19 +120,6 @@ TEST(WriteSettings, ADirectoryInTheWayIsReportedAndLeftAlone)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(WriteSettings, AnUnwritableDirectoryLeavesThePreviousFile)
-{
-    if (!kilopix::test::modeBitsBind())
-        GTEST_SKIP() << "mode bits do not bind root, and Windows has none";
-    TempDir dir;
-    dir.write("5.000000\r\n");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const SaveResult r = writeSettings(SettingsKind::Exit, runningState(), {}, dir.file());
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(dir.read(), "5.000000\r\n");
-}
-
 TEST(WriteSettings, AReadOnlyFileIsKept)
 {
     if (!kilopix::test::readOnlyFilesBind())

@@ -57,7 +57,7 @@ struct LoadResult {
     bool fileRead = false;        // the file was opened and read
     SaveResult firstRunWrite;     // outcome of creating the defaults, when tried
     std::string error;            // why an existing file could not be read; empty otherwise
-    FileHealth health = FileHealth::Missing;
+    FileHealth health = FileHealth::Missing; // what the start found
     int firstUnreadValue = 0;     // 1 to 9: the first value that failed in a damaged file
 };
 
