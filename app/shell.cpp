@@ -9,6 +9,10 @@
 #include "signal_pipe.h"
 #include "stats_window.h"
 
+#include "kilopix/instance_lock.h"
+#include "kilopix/settings_messages.h"
+
+#include <QMessageBox>
 #include <QPointer>
 
 // Raw pointer input paces the sampling timer where the desktop offers it.
@@ -22,7 +26,9 @@ using EventSampling = kilopix::ui::X11EventSampling;
 using EventSampling = kilopix::ui::Win32EventSampling;
 #endif
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <exception>
 #include <memory>
 
@@ -46,6 +52,20 @@ int runProgram(Application& app)
 {
     app.setQuitOnLastWindowClosed(false); // the main window ends the program itself
     app.setWindowIcon(kilopix::ui::applicationIcon());
+
+    // Settings-file hook: one run per working folder, held until the process ends.
+    // A second run tells why and ends before it touches the file.
+    std::error_code cwdError;
+    const kilopix::InstanceLock instanceLock = kilopix::InstanceLock::acquire(std::filesystem::current_path(cwdError));
+    if (instanceLock.heldElsewhere()) {
+        std::fprintf(stderr, "kilopix: another run already uses %s in this folder; this one ends\n",
+                     kilopix::kSettingsFileName);
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kilopix"),
+                        QString::fromStdString(kilopix::secondInstanceText()), QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("secondInstanceBox"));
+        box.exec();
+        return 1;
+    }
 
     SignalPipe signalPipe;
     QObject::connect(&signalPipe, &SignalPipe::terminationRequested, &app, [] { QCoreApplication::quit(); });

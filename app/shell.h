@@ -6,7 +6,7 @@ namespace kilopix::app {
 
 class Application;
 
-// Returns the program's exit status, 0.
+// Returns the program's exit status: 0, or 1 when another run holds the working folder.
 int runProgram(Application& app);
 
 } // namespace kilopix::app

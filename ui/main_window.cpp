@@ -8,6 +8,7 @@
 
 #include "kilopix/readout.h"
 #include "kilopix/sampling.h"
+#include "kilopix/settings_messages.h"
 #include "kilopix/units.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -176,10 +178,23 @@ void TForm1::FormCreate()
 {
     state_.lastPos = platform_.cursorPos();
     state_.pixPerCm = 25.0f;
-    const kilopix::LoadResult r = kilopix::loadSettings(state_, *this, decimalSeparator_);
+    // Settings-file hook: load through the run's store; the notice goes to a
+    // non-modal box, so the start and the counting go on.
+    const kilopix::LoadResult r = settings_.load(state_, *this, decimalSeparator_);
     if (!r.error.empty())
         std::fprintf(stderr, "kilopix: cannot read %s: %s\n", kilopix::kSettingsFileName, r.error.c_str());
+    if (r.health == kilopix::FileHealth::Damaged)
+        std::fprintf(stderr, "kilopix: %s is damaged from value %d on; it is kept as %s%s before the first save\n",
+                     kilopix::kSettingsFileName, r.firstUnreadValue, kilopix::kSettingsFileName, kilopix::kDamagedSuffix);
     reportSaveFailure(r.firstRunWrite);
+    if (const std::string notice = kilopix::loadNoticeText(r); !notice.empty()) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kilopix"), QString::fromStdString(notice),
+                                    QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("settingsNotice"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
 }
 
 void TForm1::FormDestroy()
@@ -188,13 +203,17 @@ void TForm1::FormDestroy()
         return;
     saved_ = true;
     state_.minimizedRun = state_.minimizeNext;
-    reportSaveFailure(kilopix::writeSettings(kilopix::SettingsKind::Exit, state_, devicePosition()));
+    reportSaveFailure(settings_.save(kilopix::SettingsKind::Exit, state_, devicePosition()));
 }
 
 void TForm1::reportSaveFailure(const kilopix::SaveResult& r)
 {
+    if (!r.keptAside.empty())
+        std::fprintf(stderr, "kilopix: the damaged %s is kept as %s\n", kilopix::kSettingsFileName,
+                     r.keptAside.filename().string().c_str());
     if (!r.ok)
-        std::fprintf(stderr, "kilopix: cannot write %s: %s\n", kilopix::kSettingsFileName, r.error.c_str());
+        std::fprintf(stderr, "kilopix: %s %s: %s\n", r.refused ? "kept" : "cannot write", kilopix::kSettingsFileName,
+                     r.error.c_str());
 }
 
 void TForm1::setSecondaryWindows(TForm2* about, TSt* stats, TCustomMonitor* monitor)
@@ -274,7 +293,7 @@ void TForm1::Timer3Timer()
 {
     kilopix::setScreenWidth(state_, platform_.primaryScreenWidth());
     if (state_.autoSave)
-        reportSaveFailure(kilopix::writeSettings(kilopix::SettingsKind::Periodic, state_));
+        reportSaveFailure(settings_.save(kilopix::SettingsKind::Periodic, state_));
 }
 
 // --- window events --------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "kilopix/meter_state.h"
 #include "kilopix/settings_file.h"
+#include "kilopix/settings_store.h"
 #include "platform/platform.h"
 
 #include <QElapsedTimer>
@@ -138,6 +139,9 @@ private:
 
     kilopix::ui::Platform& platform_;
     kilopix::MeterState state_;
+    // Settings-file hook: the store keeps this run's policy for the file (moveable
+    // to the presenter's seam).
+    kilopix::SettingsStore settings_;
     std::string decimalSeparator_ = ".";
     QString appTitle_;
     QWidget* taskbarEntry_ = nullptr; // owned here, deleted in the destructor

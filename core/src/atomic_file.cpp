@@ -219,15 +219,19 @@ std::string replaceFileAtomically(const fs::path& target, std::string_view bytes
     removeStaleTemps(real);
     fs::path tmp;
     HANDLE h = INVALID_HANDLE_VALUE;
+    DWORD createError = 0;
     for (int i = 0; i < kTempNameAttempts && h == INVALID_HANDLE_VALUE; ++i) {
         tmp = tempPathFor(real, GetCurrentProcessId());
         h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+        createError = GetLastError();
+        if (h == INVALID_HANDLE_VALUE && createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS)
             break;
     }
     if (h == INVALID_HANDLE_VALUE) {
-        if (exists && GetLastError() == ERROR_ACCESS_DENIED)
+        // A folder the user may not create files in, with a settings file they may write.
+        if (exists && createError == ERROR_ACCESS_DENIED)
             return writeInPlace(real, bytes);
+        SetLastError(createError);
         return lastErrorText("cannot create a temporary file");
     }
     err = writeAndFlush(h, bytes);

@@ -1,5 +1,5 @@
 // Fuzz entry for the settings reader: whatever the file holds, the reader must not
-// crash and must leave a usable calibration and a finite total.
+// crash and must leave a calibration that survives its save and a finite total.
 
 #include "kilopix/settings_file.h"
 #include "kilopix/units.h"
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kilopix::MeterState s;
     SilentOps ops;
     kilopix::applySettingsText(s, ops, ",", std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!std::isfinite(s.distance) || !kilopix::isUsableCalibration(s.pixPerCm) || s.screenWidth <= 0)
+    if (!std::isfinite(s.distance) || !kilopix::isSavableCalibration(s.pixPerCm) || s.screenWidth <= 0)
         std::abort();
     return 0;
 }
