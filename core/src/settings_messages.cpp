@@ -43,8 +43,8 @@ std::string damagedText(int firstUnreadValue)
     std::string where = std::to_string(firstUnreadValue) + ". řádek";
     if (const std::string_view name = valueName(firstUnreadValue); !name.empty())
         where += " – " + std::string(name);
-    return "Soubor " + kFile + " je poškozený (nelze přečíst " + where + "). Hodnoty, které nešlo přečíst, "
-           "mají výchozí nastavení. Před prvním uložením Kilopix původní soubor uschová jako " + kFile
+    return "Soubor " + kFile + " je poškozený (nelze přečíst " + where + "). Místo hodnot, které nešlo přečíst, "
+           "platí výchozí nastavení. Před prvním uložením Kilopix původní soubor uschová jako " + kFile
            + kDamagedSuffix + ", aby z něj šlo údaje obnovit.";
 }
 

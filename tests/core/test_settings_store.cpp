@@ -312,6 +312,7 @@ const FileCase kFileCases[] = {
                  EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged");
                  EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), std::string("\xFF\xFE" "5\0.\0", 6));
                  EXPECT_EQ(readFile(f.file()), kSavedFromDefaults);
+                 EXPECT_EQ(names(f.work()), (std::set<std::string>{kSettingsFileName, "pixtrack.ini.damaged"}));
              }},
     FileCase{"FewerThanNineValuesAreKeptAside", always,
              [](Folder& f) { writeFile(f.file(), "77.000000\r\n1\r\n"); },
