@@ -28,8 +28,8 @@ using EventSampling = kilopix::ui::Win32EventSampling;
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 namespace kilopix::app {

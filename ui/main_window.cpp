@@ -184,7 +184,9 @@ void TForm1::FormCreate()
     if (!r.error.empty())
         std::fprintf(stderr, "kilopix: cannot read %s: %s\n", kilopix::kSettingsFileName, r.error.c_str());
     if (r.health == kilopix::FileHealth::Damaged)
-        std::fprintf(stderr, "kilopix: %s is damaged from value %d on; it is kept as %s%s before the first save\n",
+        std::fprintf(stderr,
+                     "kilopix: %s is damaged (value %d is the first that cannot be read); "
+                     "it is kept as %s%s before the first save\n",
                      kilopix::kSettingsFileName, r.firstUnreadValue, kilopix::kSettingsFileName, kilopix::kDamagedSuffix);
     reportSaveFailure(r.firstRunWrite);
     if (const std::string notice = kilopix::loadNoticeText(r); !notice.empty()) {
