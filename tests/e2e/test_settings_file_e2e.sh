@@ -47,8 +47,13 @@ grep -q 'cannot read pixtrack.ini' "$E2E_DIR/stderr.log" || e2e_fail "no read fa
 rm -f "$file"
 
 # --- a file this user may not read (root reads anything: run as nobody) ----------
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
   echo "skip: a write-only file needs root to run the program as an unprivileged user"
+  exit 0
+fi
+if ! as_nobody test -x "$E2E_BINARY"; then
+  echo "skip: the unprivileged user cannot reach the program's folder"
   exit 0
 fi
 e2e_write_settings 1000.000000 0 0 0 200 200 0 25.000000 0
