@@ -1,5 +1,8 @@
 #include "kilopix/settings_messages.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kilopix {
 
 namespace {
@@ -29,11 +32,48 @@ std::string utf8(const std::filesystem::path& p)
     return std::string(s.begin(), s.end());
 }
 
+bool endsWith(std::string_view text, std::string_view tail)
+{
+    return !tail.empty() && text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The reasons the core gives end in the system's text for the error, which is
+// English on Linux; the common ones are said in Czech, any other stays as it is.
+// (Windows gives its reasons in the language of the system already.)
+std::string czechReason(std::string_view reason)
+{
+#ifndef _WIN32
+    struct Known {
+        int error;
+        const char* czech;
+    };
+    static const Known known[] = {
+        {EACCES, "chybí oprávnění"},
+        {EPERM, "chybí oprávnění"},
+        {EIO, "chyba vstupu nebo výstupu disku"},
+        {ENOSPC, "na disku není místo"},
+        {EROFS, "disk je jen pro čtení"},
+        {EMFILE, "otevřených souborů je příliš mnoho"},
+        {ENFILE, "otevřených souborů je příliš mnoho"},
+        {ELOOP, "symbolické odkazy tvoří smyčku"},
+        {ENOENT, "složka neexistuje"},
+    };
+    for (const Known& k : known)
+        if (endsWith(reason, std::strerror(k.error)))
+            return k.czech;
+#endif
+    if (endsWith(reason, "not a regular file"))
+        return "není to obyčejný soubor";
+    if (endsWith(reason, "a directory of that name is in the way"))
+        return "je to složka";
+    return std::string(reason);
+}
+
 } // namespace
 
 std::string readFailedText(std::string_view reason)
 {
-    return "Soubor " + kFile + " nelze přečíst (" + std::string(reason) + "). Kilopix ho během tohoto běhu "
+    return "Soubor " + kFile + " nelze přečíst (" + czechReason(reason) + "). Kilopix ho během tohoto běhu "
            "nepřepíše, takže naměřená vzdálenost se tentokrát neuloží. Zkontrolujte, zda jde o obyčejný "
            "soubor, který smíte číst, a spusťte Kilopix znovu.";
 }
@@ -57,7 +97,7 @@ std::string keptAsideText(const std::filesystem::path& copy)
 
 std::string saveFailedText(std::string_view reason)
 {
-    return "Soubor " + kFile + " se nepodařilo uložit (" + std::string(reason) + "). Jeho dosavadní obsah "
+    return "Soubor " + kFile + " se nepodařilo uložit (" + czechReason(reason) + "). Jeho dosavadní obsah "
            "zůstal zachován. Uvolněte místo na disku nebo zkontrolujte práva ke složce a k souboru; Kilopix "
            "to zkusí znovu při dalším ukládání.";
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace kilopix;
 
 namespace {
@@ -17,9 +20,9 @@ TEST(SettingsMessages, AStartTellsOnlyOfAnUnreadableOrDamagedFile)
     EXPECT_EQ(loadNoticeText(r), "");
 
     r.health = FileHealth::Unreadable;
-    r.error = "cannot open: Permission denied";
+    r.error = "not a regular file";
     const std::string unreadable = loadNoticeText(r);
-    EXPECT_NE(unreadable.find("pixtrack.ini nelze přečíst (cannot open: Permission denied)"), std::string::npos);
+    EXPECT_NE(unreadable.find("pixtrack.ini nelze přečíst (není to obyčejný soubor)"), std::string::npos);
     EXPECT_NE(unreadable.find("nepřepíše"), std::string::npos);
 
     r.health = FileHealth::Damaged;
@@ -27,6 +30,17 @@ TEST(SettingsMessages, AStartTellsOnlyOfAnUnreadableOrDamagedFile)
     const std::string damaged = loadNoticeText(r);
     EXPECT_NE(damaged.find("8. řádek – kalibrace"), std::string::npos);
     EXPECT_NE(damaged.find("pixtrack.ini.damaged"), std::string::npos);
+}
+
+// The system's common reasons in Czech, any other as the system gave it.
+TEST(SettingsMessages, ReasonsAreSaidInCzechWhereKnown)
+{
+#ifndef _WIN32
+    EXPECT_NE(saveFailedText(std::string("cannot write: ") + std::strerror(ENOSPC)).find("(na disku není místo)"),
+              std::string::npos);
+#endif
+    EXPECT_NE(saveFailedText("cannot replace the file: something rare").find("(cannot replace the file: something rare)"),
+              std::string::npos);
 }
 
 TEST(SettingsMessages, TheKeptCopyIsNamed)

@@ -10,7 +10,8 @@
 
 namespace kilopix {
 
-// The file is there but could not be read; `reason` is the system's.
+// The file is there but could not be read; `reason` is the core's (the common
+// system errors are put in Czech).
 std::string readFailedText(std::string_view reason);
 
 // The file was read, but value `firstUnreadValue` (1 to 9) and maybe more failed.
