@@ -5,7 +5,9 @@
 # Usage: test_minimized_run_e2e.sh KILOPIX_BINARY
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1"
-locale -a 2>/dev/null | grep -qi '^cs_CZ\.utf-\?8$' || e2e_fail "the cs_CZ.UTF-8 locale is missing (scripts/deps.sh test)"
+# The list is read whole: grep -q stopping early would fail the pipe under pipefail.
+locales=$(locale -a 2>/dev/null)
+grep -qi '^cs_CZ\.utf-\?8$' <<<"$locales" || e2e_fail "the cs_CZ.UTF-8 locale is missing (scripts/deps.sh test)"
 
 # 12.5 cm, fastest refresh, minimized.
 e2e_write_settings 12.500000 1 0 0 200 200 1 25.000000 0

@@ -45,12 +45,16 @@ find_window() {
   done
 }
 
+# The properties are read whole before they are matched: `xprop | grep -q` under
+# pipefail fails whenever grep stops reading before xprop has written the icon's
+# tens of kilobytes, and xprop dies of SIGPIPE.
 check_dock_view() {
-  local win=$1 what=$2
+  local win=$1 what=$2 class icon
   [ -n "$win" ] || fail "$what: no such window within 10 s"
-  xprop -id "$win" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "kilopix", "Kilopix"' \
-    || fail "$what: window class is $(xprop -id "$win" WM_CLASS)"
-  xprop -id "$win" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' || fail "$what has no icon"
+  class=$(xprop -id "$win" WM_CLASS)
+  [ "$class" = 'WM_CLASS(STRING) = "kilopix", "Kilopix"' ] || fail "$what: window class is $class"
+  icon=$(xprop -id "$win" _NET_WM_ICON)
+  [[ $icon == "_NET_WM_ICON(CARDINAL) = "*"Icon ("* ]] || fail "$what has no icon: ${icon:0:80}"
 }
 
 stop_cleanly() {
