@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # need_tool TOOL PACKAGE: stops the script that sources this, naming the Debian
 # package to install, when TOOL is not on the PATH.
 need_tool() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private Xvfb display for the tests and scripts. Source it, then:
 #
 #   xvfb_start WIDTHxHEIGHT [LOG]  start Xvfb, wait until it accepts clients, export

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers for the end-to-end tests: a private Xvfb display, the real binary
 # started in a temporary working directory, the pointer moved with xdotool.
 # Source it, then call e2e_setup with the path of the kilopix binary.
