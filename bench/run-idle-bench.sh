@@ -10,6 +10,7 @@
 #   KILOPIX_BENCH_BUILD_DIR build directory (default build-bench)
 # Run it on a quiet machine: other load shows up in every figure.
 set -euo pipefail
+[ $# -eq 0 ] || { echo "run-idle-bench.sh takes no arguments (got: $*)" >&2; exit 2; }
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
 secs=${KILOPIX_BENCH_SECONDS:-20}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [run|test|windows|qt-windows|format]
+# Usage: scripts/deps.sh [run|test|windows|qt-windows|format|assets]
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev)
@@ -12,6 +12,8 @@ windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)
 qt_windows_pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)
 # Formatting the sources by .clang-format.
 format_pkgs=(clang-format)
+# Rendering the icon's PNGs and taking the README's screenshots.
+assets_pkgs=(librsvg2-bin xvfb xdotool imagemagick)
 
 mode=${1:-test}
 case "$mode" in
@@ -20,7 +22,8 @@ case "$mode" in
   windows) want=("${windows_pkgs[@]}") ;;
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
   format) want=("${format_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, windows, qt-windows or format)" >&2; exit 2 ;;
+  assets) want=("${assets_pkgs[@]}") ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, windows, qt-windows, format or assets)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -2,10 +2,11 @@
 # Takes the README's pictures of Kilopix under Xvfb: the bar, the open menu and the
 # menu with its units submenu, written to docs/screenshots/ as PNG.
 # Usage: scripts/screenshots.sh [BINARY]   (default: builds the program into build-screenshots/)
-# Needs: xvfb xdotool imagemagick (apt-get install xvfb xdotool imagemagick).
+# Needs: xvfb xdotool imagemagick (installed by scripts/deps.sh assets).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 out="$top/docs/screenshots"
+"$top/scripts/deps.sh" assets
 . "$top/scripts/lib/xvfb.sh"
 need_tool Xvfb xvfb
 need_tool xdotool xdotool

@@ -61,7 +61,7 @@ e2e_setup() {
   trap e2e_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
 
-  xvfb_start 1024x768 "$E2E_DIR/xvfb.log" || e2e_fail "no display"
+  xvfb_start 1024x768 "$E2E_DIR/xvfb.log" || e2e_fail "Xvfb did not start"
   e2e_until 5 xdotool getmouselocation || e2e_fail "Xvfb on $DISPLAY does not answer"
   unset WAYLAND_DISPLAY SESSION_MANAGER
   export QT_QPA_PLATFORM=xcb
