@@ -15,7 +15,7 @@ XVFB_PID=
 xvfb_start() {
   local size=$1 log=${2:-/dev/null} dir number=
   need_tool Xvfb xvfb
-  dir=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-xvfb.XXXXXX")
+  dir=$(mktemp -d -t kilopix-xvfb.XXXXXX)
   # The server picks a free display number itself and writes it once it listens, so
   # runs in parallel never share a display and nothing probes for a free number.
   # -noreset: the server keeps its state (and the pointer) when the last client goes.
