@@ -2,6 +2,8 @@
 
 #include "main_window.h"
 
+#include "kilopix/config.h"
+
 #include <QMessageBox>
 
 #include <cstdio>
@@ -15,7 +17,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // is the executable's name), which docks match against the desktop entry's
     // StartupWMClass to group the windows under its icon. Wayland uses the entry's id.
     setApplicationName(QStringLiteral("Kilopix"));
-    setDesktopFileName(QStringLiteral("io.github.kilopix.Kilopix"));
+    setDesktopFileName(QLatin1String(kilopix::config::applicationId));
 }
 
 QString Application::title() const

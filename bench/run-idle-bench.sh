@@ -10,13 +10,16 @@
 #   KILOPIX_BENCH_BUILD_DIR build directory (default build-bench)
 # Run it on a quiet machine: other load shows up in every figure.
 set -euo pipefail
+[ $# -eq 0 ] || { echo "run-idle-bench.sh takes no arguments (got: $*)" >&2; exit 2; }
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
 secs=${KILOPIX_BENCH_SECONDS:-20}
 reps=${KILOPIX_BENCH_REPS:-3}
 build=${KILOPIX_BENCH_BUILD_DIR:-$top/build-bench}
 
+. "$top/scripts/lib/xvfb.sh"
 "$top/scripts/deps.sh" test
+need_tool xdotool xdotool
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKILOPIX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel 2 --target kilopix reference_poller map_timer minimal_qt_window >/dev/null
 
@@ -26,24 +29,17 @@ maptimer="$build/bench/map_timer"
 minimal="$build/bench/minimal_qt_window"
 
 work="$(mktemp -d)"
-xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-disp=90
-while [ -e "/tmp/.X11-unix/X$disp" ] || [ -e "/tmp/.X$disp-lock" ]; do disp=$((disp + 1)); done
-# -noreset: the server must not reset (and recentre the pointer) between clients.
-Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$disp"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
+# -noreset (xvfb_start): the server must not reset (and recentre the pointer) between clients.
+xvfb_start 1024x768 "$work/xvfb.log"
+xvfb_pid=$XVFB_PID
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
@@ -135,7 +131,7 @@ len_alt860=$(make_path "$work/alt860.xdo" 4000 1 3 4 0.001)
 
 results="$work/results"
 : >"$results"
-echo "Benchmark: $reps repetitions, CPU windows of $secs s, display :$disp ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "Benchmark: $reps repetitions, CPU windows of $secs s, display $DISPLAY ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
 
 for rep in $(seq "$reps"); do
   for prog in kilopix reference; do

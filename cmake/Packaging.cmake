@@ -2,11 +2,8 @@
 # and the Debian package built from them by CPack.
 include(GNUInstallDirs)
 
-set(KILOPIX_APP_ID "io.github.kilopix.Kilopix")
 set(KILOPIX_HOMEPAGE "https://github.com/kilopix/kilopix")
 set(KILOPIX_SCREENSHOT_URL "https://raw.githubusercontent.com/kilopix/kilopix/main/docs/screenshots")
-# Date of the release named by the project's version; bump both together.
-set(KILOPIX_RELEASE_DATE "2026-12-15")
 
 set(_kilopix_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(_kilopix_icons ${PROJECT_SOURCE_DIR}/data/icons)
@@ -15,16 +12,18 @@ if(TARGET kilopix)
   install(TARGETS kilopix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(FILES ${_kilopix_packaging}/${KILOPIX_APP_ID}.desktop
+# The application id names the desktop entry and the metadata, and is filled in.
+configure_file(${_kilopix_packaging}/kilopix.desktop.in
+               ${PROJECT_BINARY_DIR}/packaging/${KILOPIX_APP_ID}.desktop @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${KILOPIX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-configure_file(${_kilopix_packaging}/${KILOPIX_APP_ID}.metainfo.xml.in
+configure_file(${_kilopix_packaging}/kilopix.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/packaging/${KILOPIX_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/${KILOPIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Icons go into the hicolor theme under the application id, the name the desktop entry asks for.
-set(KILOPIX_ICON_SIZES 16 32 48 64 128 256)
 if(EXISTS ${_kilopix_icons}/kilopix.svg)
   install(FILES ${_kilopix_icons}/kilopix.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

@@ -6,6 +6,7 @@
 # Usage: scripts/build-qt-windows.sh        prints the Qt prefix on its last line
 # Cache: $KILOPIX_QT_WINDOWS_CACHE, or ${XDG_CACHE_HOME:-$HOME/.cache}/kilopix
 set -euo pipefail
+[ $# -eq 0 ] || { echo "build-qt-windows.sh takes no arguments (got: $*)" >&2; exit 2; }
 top="$(cd "$(dirname "$0")/.." && pwd)"
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

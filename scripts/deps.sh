@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [run|test|windows|qt-windows]
+# Usage: scripts/deps.sh [run|test|windows|qt-windows|format|assets]
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev)
@@ -10,6 +10,10 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-ut
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)
 # Building Qt itself for Windows from Debian's source, with the host's Qt tools.
 qt_windows_pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)
+# Formatting the sources by .clang-format.
+format_pkgs=(clang-format)
+# Rendering the icon's PNGs and taking the README's screenshots.
+assets_pkgs=(librsvg2-bin xvfb xdotool imagemagick)
 
 mode=${1:-test}
 case "$mode" in
@@ -17,7 +21,9 @@ case "$mode" in
   test) want=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
   windows) want=("${windows_pkgs[@]}") ;;
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, windows or qt-windows)" >&2; exit 2 ;;
+  format) want=("${format_pkgs[@]}") ;;
+  assets) want=("${assets_pkgs[@]}") ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, windows, qt-windows, format or assets)" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -34,7 +40,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The tests also run under a Czech locale, which Debian does not generate by default.
-if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^cs_CZ\.utf-\?8$'; then
+# (The list is read whole: grep -q stopping early would fail the pipe under pipefail.)
+locales=$(locale -a 2>/dev/null || true)
+if [ "$mode" = test ] && ! grep -qi '^cs_CZ\.utf-\?8$' <<<"$locales"; then
   echo "Generating the cs_CZ.UTF-8 locale"
   as_root sed -i 's/^# *cs_CZ.UTF-8 UTF-8/cs_CZ.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^cs_CZ.UTF-8 UTF-8' /etc/locale.gen || echo 'cs_CZ.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null

@@ -2,14 +2,16 @@
 # Takes the README's pictures of Kilopix under Xvfb: the bar, the open menu and the
 # menu with its units submenu, written to docs/screenshots/ as PNG.
 # Usage: scripts/screenshots.sh [BINARY]   (default: builds the program into build-screenshots/)
-# Needs: xvfb xdotool imagemagick (apt-get install xvfb xdotool imagemagick).
+# Needs: xvfb xdotool imagemagick (installed by scripts/deps.sh assets).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 out="$top/docs/screenshots"
-
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshots.sh: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
-done
+"$top/scripts/deps.sh" assets
+. "$top/scripts/lib/xvfb.sh"
+need_tool Xvfb xvfb
+need_tool xdotool xdotool
+need_tool import imagemagick
+need_tool display imagemagick
 
 bin=${1:-}
 if [ -z "$bin" ]; then
@@ -18,21 +20,19 @@ if [ -z "$bin" ]; then
   cmake --build "$build" --parallel 2 --target kilopix >/dev/null
   bin="$build/app/kilopix"
 fi
+[ -x "$bin" ] || { echo "screenshots.sh: $bin is not a program (usage: scripts/screenshots.sh [BINARY])" >&2; exit 2; }
 bin=$(realpath "$bin")
 
 work=$(mktemp -d)
-xvfb= app=
+app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 640x400x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+xvfb_start 640x400
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # A desktop-like backdrop, since the bar itself is black (-noreset keeps it, and the pointer,
 # when the last client before the program disconnects).

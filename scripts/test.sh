@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Kilopix and runs every test (core, windows offscreen, end-to-end under Xvfb).
 set -euo pipefail
+[ $# -eq 0 ] || { echo "test.sh takes no arguments (got: $*)" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 build=${KILOPIX_BUILD_DIR:-build}

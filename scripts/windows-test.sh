@@ -3,6 +3,7 @@
 # Windows with mingw-w64, then runs the suite under Wine without a display.
 # Usage: scripts/windows-test.sh   (build directory: $KILOPIX_WIN_BUILD_DIR or build-windows)
 set -euo pipefail
+[ $# -eq 0 ] || { echo "windows-test.sh takes no arguments (got: $*)" >&2; exit 2; }
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh" windows
 

@@ -2,6 +2,8 @@
 
 #include "app_icon.h"
 
+#include "kilopix/config.h"
+
 #include <QLabel>
 #include <QPalette>
 
@@ -47,11 +49,14 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     Image1->setPixmap(kilopix::ui::applicationIcon().pixmap(32, 32));
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("Kilopix"), {40, 0}, 23, QColor(0xff, 0xff, 0x00));
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Verze 1.2"), {8, 48}, 11, QColor(0xff, 0x00, 0xff));
+    using namespace kilopix::config;
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Verze %1.%2").arg(versionMajor).arg(versionMinor),
+                       {8, 48}, 11, QColor(0xff, 0x00, 0xff));
     Label3 = makeLabel(this, "Label3", QStringLiteral("Napsali vývojáři Kilopixu"), {8, 72}, 11,
                        QColor(0xff, 0x00, 0x00), true);
     Label5 = makeLabel(this, "Label5", QStringLiteral("Chyby hlaste v projektu"), {8, 88}, 11,
                        QColor(0xff, 0x00, 0x00), true);
-    Label4 = makeLabel(this, "Label4", QStringLiteral("Licence MIT, vydáno 12/2026"), {8, 112}, 11,
-                       QColor(0x00, 0xff, 0xff));
+    Label4 = makeLabel(this, "Label4",
+                       QStringLiteral("Licence MIT, vydáno %1/%2").arg(releaseMonth).arg(releaseYear),
+                       {8, 112}, 11, QColor(0x00, 0xff, 0xff));
 }

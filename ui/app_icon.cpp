@@ -1,6 +1,6 @@
 #include "app_icon.h"
 
-#include <array>
+#include "kilopix/config.h"
 
 // The resources live in a static library: without an explicit reference the
 // linker may drop them.
@@ -15,7 +15,7 @@ QIcon applicationIcon()
     static const bool loaded = (initIconResources(), true);
     (void)loaded;
     QIcon icon;
-    for (int size : std::array{16, 32, 48, 64, 128, 256})
+    for (int size : kilopix::config::iconSizes)
         icon.addFile(QStringLiteral(":/icons/kilopix-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -1,25 +1,29 @@
+# shellcheck shell=bash
 # Shared helpers for the end-to-end tests: a private Xvfb display, the real binary
 # started in a temporary working directory, the pointer moved with xdotool.
 # Source it, then call e2e_setup with the path of the kilopix binary.
 #
 #   e2e_setup BINARY          start Xvfb (1024x768) on a free display, make $E2E_DIR
+#   e2e_until SECONDS CMD...  run CMD every tenth of a second until it succeeds
 #   e2e_write_settings L1..L9 write pixtrack.ini with CR LF lines
 #   e2e_line N                line N of pixtrack.ini, without the CR
 #   e2e_start [VAR=value...]  start the program in $E2E_DIR (pid in $E2E_PID)
 #   e2e_wait_file             wait until pixtrack.ini exists
 #   e2e_window_by_title RE    wait for a window of the program whose title matches
 #   e2e_title WIN             _NET_WM_NAME of a window
+#   e2e_title_is WIN TITLE    whether it is TITLE; e2e_map_state_is WIN STATE likewise
+#   e2e_ended                 whether the program has ended; e2e_not CMD... negates CMD
 #   e2e_move X Y              move the pointer and wait until it is there
 #   e2e_stop [SIGNAL]         send SIGTERM (or SIGNAL) and wait for the exit (status in $E2E_STATUS)
 #   e2e_fail MESSAGE          print and exit 1; e2e_expect_eq WHAT EXPECTED ACTUAL
 # Everything is cleaned up on exit.
 
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 E2E_BINARY=
 E2E_DIR=
 E2E_PID=
-E2E_XVFB_PID=
 E2E_STATUS=
 
 e2e_fail() { echo "FAIL: $*" >&2; [ -n "$E2E_DIR" ] && [ -f "$E2E_DIR/stderr.log" ] && sed 's/^/  kilopix: /' "$E2E_DIR/stderr.log" >&2; exit 1; }
@@ -31,37 +35,34 @@ e2e_expect_eq() {
 
 e2e_cleanup() {
   if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then kill -KILL "$E2E_PID" 2>/dev/null || true; fi
-  if [ -n "$E2E_XVFB_PID" ]; then kill "$E2E_XVFB_PID" 2>/dev/null || true; wait "$E2E_XVFB_PID" 2>/dev/null || true; fi
+  xvfb_stop
   if [ -n "$E2E_DIR" ]; then rm -rf "$E2E_DIR"; fi
 }
 
-# Polls a command until it succeeds, for up to $2 tenths of a second (default 100).
+# Runs a command (its output dropped) until it succeeds, for up to $1 seconds.
 e2e_until() {
-  local cmd=$1 tries=${2:-100}
-  while ! eval "$cmd" >/dev/null 2>&1; do
+  local tries=$(($1 * 10))
+  shift
+  until "$@" >/dev/null 2>&1; do
     tries=$((tries - 1))
     [ "$tries" -gt 0 ] || return 1
     sleep 0.1
   done
 }
 
+e2e_not() { ! "$@"; }
+
 e2e_setup() {
   E2E_BINARY=$(readlink -f "$1")
   [ -x "$E2E_BINARY" ] || e2e_fail "no program at $1"
-  for tool in Xvfb xdotool xprop xwininfo; do
-    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (scripts/deps.sh test)"
-  done
+  need_tool xdotool xdotool
+  need_tool xprop x11-utils
+  need_tool xwininfo x11-utils
   trap e2e_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
 
-  # The server picks a free display itself and reports it, so tests run in
-  # parallel never share one.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-    3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  e2e_until "[ -s '$E2E_DIR/display' ]" 100 || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-  export DISPLAY=":$(tr -dc 0-9 <"$E2E_DIR/display")"
-  e2e_until "xdotool getmouselocation" 50 || e2e_fail "Xvfb on $DISPLAY does not answer"
+  xvfb_start 1024x768 "$E2E_DIR/xvfb.log" || e2e_fail "Xvfb did not start"
+  e2e_until 5 xdotool getmouselocation || e2e_fail "Xvfb on $DISPLAY does not answer"
   unset WAYLAND_DISPLAY SESSION_MANAGER
   export QT_QPA_PLATFORM=xcb
 }
@@ -78,7 +79,7 @@ e2e_start() {
   E2E_PID=$!
 }
 
-e2e_wait_file() { e2e_until "[ -s '$E2E_DIR/pixtrack.ini' ]" || e2e_fail "pixtrack.ini was not written"; }
+e2e_wait_file() { e2e_until 10 test -s "$E2E_DIR/pixtrack.ini" || e2e_fail "pixtrack.ini was not written"; }
 
 # Top-level windows of the program (those that carry its _NET_WM_PID) whose
 # _NET_WM_NAME matches a regular expression; waits for one.
@@ -95,10 +96,11 @@ e2e_window_by_title() {
 }
 
 e2e_title() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+e2e_title_is() { [ "$(e2e_title "$1")" = "$2" ]; }
 
 # Waits until the bar, the program's shown window of 181 x 15 pixels, is mapped.
 e2e_wait_bar() {
-  e2e_until e2e_bar_shown || e2e_fail "the main window is not shown"
+  e2e_until 10 e2e_bar_shown || e2e_fail "the main window is not shown"
 }
 e2e_bar_shown() {
   local win
@@ -109,6 +111,9 @@ e2e_bar_shown() {
 }
 
 e2e_map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: *//p'; }
+e2e_map_state_is() { [ "$(e2e_map_state "$1")" = "$2" ]; }
+
+e2e_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
 
 e2e_move() {
   xdotool mousemove --sync "$1" "$2"

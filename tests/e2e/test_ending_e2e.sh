@@ -29,7 +29,7 @@ e2e_move 320 207 # 200 + 120, 200 + 7
 xdotool click 3
 sleep 0.3
 xdotool key --delay 80 Up Return
-e2e_until "! kill -0 $E2E_PID" || e2e_fail "Konec did not end the program"
+e2e_until 10 e2e_ended || e2e_fail "Konec did not end the program"
 wait "$E2E_PID" && status=0 || status=$?
 E2E_PID=
 e2e_expect_eq "exit status after Konec" 0 "$status"
@@ -39,8 +39,8 @@ e2e_expect_eq "total after Konec" "1980.000000" "$(e2e_line 1)"
 # The X server ends with the session: the toolkit exits on the broken connection,
 # the save still happens.
 start_and_move
-kill "$E2E_XVFB_PID"; wait "$E2E_XVFB_PID" 2>/dev/null || true; E2E_XVFB_PID=
-e2e_until "! kill -0 $E2E_PID" || e2e_fail "the program outlived its display"
+xvfb_stop
+e2e_until 10 e2e_ended || e2e_fail "the program outlived its display"
 wait "$E2E_PID" || true
 E2E_PID=
 e2e_expect_eq "total after the display went away" "1500.000000" "$(e2e_line 1)"

@@ -12,7 +12,7 @@ e2e_wait_file
 e2e_expect_eq "first-run file" "$(printf '%s\r\n' 0.000000 1 0 0 200 200 0 25.000000 0 | od -c)" \
   "$(od -c "$E2E_DIR/pixtrack.ini")"
 bar=$(e2e_window_by_title '^kilopix$') || e2e_fail "no window titled kilopix"
-e2e_until "[ \"\$(e2e_map_state $bar)\" = IsViewable ]" || e2e_fail "the bar is not shown"
+e2e_until 10 e2e_map_state_is "$bar" IsViewable || e2e_fail "the bar is not shown"
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x","y" "w"x"h}'; }
 e2e_expect_eq "bar at the default position" "200,200 181x15" "$(geometry "$bar")"
 
@@ -25,6 +25,7 @@ popups() {
   done
   return 0
 }
+menu_open() { [ -n "$(popups)" ]; }
 e2e_move 210 207 # on Label1
 xdotool click 3
 e2e_move 350 207 # on Label2
@@ -33,7 +34,7 @@ sleep 0.3
 e2e_expect_eq "windows opened by clicks on the labels" "" "$(popups)"
 e2e_move 320 207 # background between the labels
 xdotool click 3
-e2e_until '[ -n "$(popups)" ]' || e2e_fail "a right click on the background opened no menu"
+e2e_until 10 menu_open || e2e_fail "a right click on the background opened no menu"
 e2e_expect_eq "menu at the last sample" "320,207" "$(geometry "$(popups | head -n1)" | cut -d' ' -f1)"
 xdotool key Escape
 e2e_stop
@@ -42,7 +43,7 @@ e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 e2e_write_settings 0.000000 1 0 0 321 123 0 25.000000 0
 e2e_start
 bar=$(e2e_window_by_title '^kilopix$') || e2e_fail "no window titled kilopix"
-e2e_until "[ \"\$(e2e_map_state $bar)\" = IsViewable ]" || e2e_fail "the bar is not shown"
+e2e_until 10 e2e_map_state_is "$bar" IsViewable || e2e_fail "the bar is not shown"
 e2e_expect_eq "bar at the saved position" "321,123 181x15" "$(geometry "$bar")"
 e2e_stop
 e2e_expect_eq "position written back" "321 123" "$(e2e_line 5) $(e2e_line 6)"

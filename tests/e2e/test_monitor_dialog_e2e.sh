@@ -14,21 +14,22 @@ e2e_wait_bar
 # The bar sits at 200, 200 (181 x 15); x + 120 is background between the two labels.
 e2e_move 320 207
 shown_windows() { xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null | wc -l; }
+more_shown_than() { [ "$(shown_windows)" -gt "$1" ]; }
 before=$(shown_windows)
 xdotool click 3
-e2e_until "[ \$(shown_windows) -gt $before ]" || e2e_fail "the menu did not open"
+e2e_until 10 more_shown_than "$before" || e2e_fail "the menu did not open"
 # The menu opens with nothing selected; Down reaches "Monitor", Right opens it on
 # "14 \"", three more Downs reach "Jiný...".
 xdotool key --delay 80 Down Right Down Down Down Return
 
 dialog=$(e2e_window_by_title '^Jiný monitor$') || e2e_fail "the monitor dialog did not open"
-e2e_until "[ \"\$(e2e_map_state $dialog)\" = IsViewable ]" || e2e_fail "the monitor dialog is not shown"
+e2e_until 10 e2e_map_state_is "$dialog" IsViewable || e2e_fail "the monitor dialog is not shown"
 # No window manager gives it the focus; the field's text is selected on showing.
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 40 "31.5"
 # Enter does nothing in this dialog; Tab moves to OK and space presses it.
 xdotool key --delay 80 Tab space
-e2e_until "[ \"\$(e2e_map_state $dialog)\" != IsViewable ]" || e2e_fail "OK did not close the dialog"
+e2e_until 10 e2e_not e2e_map_state_is "$dialog" IsViewable || e2e_fail "OK did not close the dialog"
 
 e2e_stop TERM
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"

@@ -29,6 +29,6 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./usr/||' | LC
 check_list "$expected" "$out/contents"
 
 dpkg -x "$deb" "$out/root"
-check_entry_matches_tree "$out/root/usr" "$out/root/usr/share/applications/io.github.kilopix.Kilopix.desktop"
+check_entry_matches_tree "$out/root/usr"
 "$here/run_installed.sh" "$out/root/usr/bin/kilopix"
 echo "$(basename "$deb"): Depends: $depends"

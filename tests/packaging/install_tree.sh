@@ -10,5 +10,5 @@ rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 list_tree "$prefix" > "$prefix.files"
 check_list "$expected" "$prefix.files"
-check_entry_matches_tree "$prefix" "$prefix/share/applications/io.github.kilopix.Kilopix.desktop"
+check_entry_matches_tree "$prefix"
 echo "installed $(wc -l < "$prefix.files") files as expected"

@@ -5,25 +5,23 @@
 # a session logout does) and must exit cleanly with its settings saved on the way out.
 # Usage: run_installed.sh BINARY
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
+. "$here/../../scripts/lib/xvfb.sh"
+need_tool xdotool xdotool
+need_tool xprop x11-utils
 bin=$1
 
 work=$(mktemp -d)
-xvfb=
 app=
 cleanup() {
   [ -n "$app" ] && kill -KILL "$app" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# -displayfd picks a free display, so parallel runs and other X servers don't collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(cat "$work/display")"
+xvfb_start 1024x768 "$work/xvfb.log" || fail "Xvfb did not start"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8
 
@@ -47,12 +45,16 @@ find_window() {
   done
 }
 
+# The properties are read whole before they are matched: `xprop | grep -q` under
+# pipefail fails whenever grep stops reading before xprop has written the icon's
+# tens of kilobytes, and xprop dies of SIGPIPE.
 check_dock_view() {
-  local win=$1 what=$2
+  local win=$1 what=$2 class icon
   [ -n "$win" ] || fail "$what: no such window within 10 s"
-  xprop -id "$win" WM_CLASS | grep -qx 'WM_CLASS(STRING) = "kilopix", "Kilopix"' \
-    || fail "$what: window class is $(xprop -id "$win" WM_CLASS)"
-  xprop -id "$win" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' || fail "$what has no icon"
+  class=$(xprop -id "$win" WM_CLASS)
+  [ "$class" = 'WM_CLASS(STRING) = "kilopix", "Kilopix"' ] || fail "$what: window class is $class"
+  icon=$(xprop -id "$win" _NET_WM_ICON)
+  [[ $icon == "_NET_WM_ICON(CARDINAL) = "*"Icon ("* ]] || fail "$what has no icon: ${icon:0:80}"
 }
 
 stop_cleanly() {

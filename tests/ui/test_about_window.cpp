@@ -6,8 +6,9 @@
 #include "main_window.h"
 #include "test_main_window_support.h"
 
-#include <QAction>
+#include "kilopix/config.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QtTest>
 
@@ -26,7 +27,7 @@ void TestAboutWindow::iconHasEveryRenderedSize()
 {
     const QIcon icon = kilopix::ui::applicationIcon();
     QVERIFY(!icon.isNull());
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : kilopix::config::iconSizes)
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
 }
 
@@ -77,7 +78,8 @@ void TestAboutWindow::labels_data()
     QTest::newRow("version_fuchsia") << "Label2" << "Verze 1.2" << QColor(Qt::magenta) << 11 << false;
     QTest::newRow("credit_red_bold") << "Label3" << QString() << QColor(Qt::red) << 11 << true;
     QTest::newRow("contact_red_bold") << "Label5" << QString() << QColor(Qt::red) << 11 << true;
-    QTest::newRow("terms_aqua") << "Label4" << QString() << QColor(Qt::cyan) << 11 << false;
+    QTest::newRow("terms_aqua") << "Label4" << QStringLiteral("Licence MIT, vydáno 12/2026") << QColor(Qt::cyan)
+                                << 11 << false;
 }
 
 void TestAboutWindow::labels()
@@ -102,8 +104,6 @@ void TestAboutWindow::labels()
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QCOMPARE(label->font().pixelSize(), pixelSize);
     QCOMPARE(label->font().bold(), bold);
-    if (name == QLatin1String("Label4"))
-        QVERIFY(label->text().contains(QLatin1String("MIT")));
 }
 
 QTEST_MAIN(TestAboutWindow)

@@ -11,5 +11,4 @@ add_library(kilopix_platform_win32 STATIC
 # Headers are included as "platform/...", as in the rest of ui/.
 target_include_directories(kilopix_platform_win32 PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_compile_definitions(kilopix_platform_win32 PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(kilopix_platform_win32 PUBLIC kilopix_core PRIVATE user32)
-target_compile_options(kilopix_platform_win32 PRIVATE ${KILOPIX_WARNINGS})
+target_link_libraries(kilopix_platform_win32 PUBLIC kilopix_core PRIVATE user32 kilopix_warnings)
