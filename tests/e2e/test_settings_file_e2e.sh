@@ -22,7 +22,7 @@ second=$!
 E2E_PID=$second
 box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "the second run showed no message"
 xdotool windowfocus --sync "$box" key Return
-e2e_until "! kill -0 $second" || e2e_fail "the second run did not end after its message"
+e2e_until 10 e2e_ended || e2e_fail "the second run did not end after its message"
 wait "$second" && status=0 || status=$?
 e2e_expect_eq "exit status of the second run" 1 "$status"
 grep -q 'another run already uses pixtrack.ini' "$E2E_DIR/second.log" || e2e_fail "no line on stderr: $(cat "$E2E_DIR/second.log")"
