@@ -3,6 +3,7 @@
 # Source it, then call e2e_setup with the path of the kilopix binary.
 #
 #   e2e_setup BINARY          start Xvfb (1024x768) on a free display, make $E2E_DIR
+#                             ($E2E_XVFB_ARGS: more arguments for Xvfb)
 #   e2e_write_settings L1..L9 write pixtrack.ini with CR LF lines
 #   e2e_line N                line N of pixtrack.ini, without the CR
 #   e2e_start [VAR=value...]  start the program in $E2E_DIR (pid in $E2E_PID)
@@ -10,6 +11,8 @@
 #   e2e_window_by_title RE    wait for a window of the program whose title matches
 #   e2e_title WIN             _NET_WM_NAME of a window
 #   e2e_move X Y              move the pointer and wait until it is there
+#   e2e_warp_window BINARY    map the warp window (tests/e2e/warp_window.cpp) over the screen
+#   e2e_warp "X Y MS ..."     let it warp the pointer through the list and wait until done
 #   e2e_stop [SIGNAL]         send SIGTERM (or SIGNAL) and wait for the exit (status in $E2E_STATUS)
 #   e2e_fail MESSAGE          print and exit 1; e2e_expect_eq WHAT EXPECTED ACTUAL
 # Everything is cleaned up on exit.
@@ -56,7 +59,7 @@ e2e_setup() {
 
   # The server picks a free display itself and reports it, so tests run in
   # parallel never share one.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset ${E2E_XVFB_ARGS:-} \
     3>"$E2E_DIR/display" >"$E2E_DIR/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   e2e_until "[ -s '$E2E_DIR/display' ]" 100 || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
@@ -114,6 +117,26 @@ e2e_move() {
   xdotool mousemove --sync "$1" "$2"
   # Long enough for the sampling tick to see this position before the next move.
   sleep 0.15
+}
+
+# Another program's window over the whole screen that selects pointer motion, and
+# warps the pointer on command: commands through a FIFO, "ready" and one "done" per
+# command line in its output.
+E2E_WARPS=
+e2e_warp_window() {
+  local warper
+  warper=$(readlink -f "$1")
+  [ -x "$warper" ] || e2e_fail "no warp window program at $1"
+  mkfifo "$E2E_DIR/warps"
+  "$warper" <"$E2E_DIR/warps" >"$E2E_DIR/warper.log" 2>&1 &
+  exec {E2E_WARPS}>"$E2E_DIR/warps"
+  e2e_until "grep -q ready '$E2E_DIR/warper.log'" || e2e_fail "the warp window did not map: $(cat "$E2E_DIR/warper.log")"
+}
+e2e_warp() {
+  local before
+  before=$(grep -c done "$E2E_DIR/warper.log" || true)
+  echo "$1" >&"$E2E_WARPS"
+  e2e_until "[ \$(grep -c done '$E2E_DIR/warper.log') -gt $before ]" || e2e_fail "the warp window did not warp"
 }
 
 e2e_stop() {

@@ -7,24 +7,8 @@
 # Usage: test_warps_e2e.sh KILOPIX_BINARY WARP_WINDOW_BINARY
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1"
-WARPER=$(readlink -f "$2")
-[ -x "$WARPER" ] || e2e_fail "no warp window program at $2"
+e2e_warp_window "$2"
 
-# The other program's window: commands through a FIFO, "ready" and one "done" per
-# command line in its output.
-mkfifo "$E2E_DIR/warps"
-"$WARPER" <"$E2E_DIR/warps" >"$E2E_DIR/warper.log" 2>&1 &
-exec {WARPS}>"$E2E_DIR/warps"
-e2e_until "grep -q ready '$E2E_DIR/warper.log'" || e2e_fail "the warp window did not map: $(cat "$E2E_DIR/warper.log")"
-
-# warp "X Y MS ..." warps through the list (each target held MS milliseconds) and
-# waits until the window is done.
-warp() {
-  local before
-  before=$(grep -c done "$E2E_DIR/warper.log" || true)
-  echo "$1" >&"$WARPS"
-  e2e_until "[ \$(grep -c done '$E2E_DIR/warper.log') -gt $before ]" || e2e_fail "the warp window did not warp"
-}
 rest() { sleep 1.5; } # the slow poll of a resting sampler, and then some
 
 # run_total NAME EXPECTED START_X START_Y COMMAND...: a run of the program in pixels
@@ -32,7 +16,7 @@ rest() { sleep 1.5; } # the slow poll of a resting sampler, and then some
 # SIGTERM.
 run_total() {
   local name=$1 expected=$2
-  warp "$3 $4 0"
+  e2e_warp "$3 $4 0"
   e2e_write_settings 0.000000 0 0 0 100 50 0 25.000000 0
   e2e_start
   e2e_wait_bar
@@ -45,9 +29,9 @@ run_total() {
 }
 
 # 277 + 300 + 500 px; merged into one step they would be 277.
-run_total "three warps 20 ms apart" 1077 300 207 warp "500 400 20 500 700 20 100 400 20"
+run_total "three warps 20 ms apart" 1077 300 207 e2e_warp "500 400 20 500 700 20 100 400 20"
 # There and back; merged they would be 0.
-run_total "a warp there and back" 1600 100 400 warp "900 400 20 100 400 20"
+run_total "a warp there and back" 1600 100 400 e2e_warp "900 400 20 100 400 20"
 # xdotool's absolute moves warp the pointer too: 300 + 300 + 500 px, net 100.
 run_total "xdotool absolute moves" 1100 100 400 \
   xdotool mousemove 400 400 sleep 0.02 mousemove 400 700 sleep 0.02 mousemove 100 300

@@ -1,4 +1,4 @@
-// Recorded X requests that move the pointer: which ones are warps, where the
+// Recorded X requests that warp the pointer: which ones are warps, where the
 // pointer lands when the request tells, in either byte order of the client, and the
 // order in which waiting targets are sampled.
 
@@ -27,7 +27,6 @@ using kilopix::ui::WarpTargets;
 constexpr std::uint32_t kRoot = 0x50d;
 constexpr std::uint32_t kOtherWindow = 0x800003;
 constexpr int kXInput = 131;
-constexpr int kXTest = 132;
 
 WarpProtocol screen1024x768()
 {
@@ -36,7 +35,6 @@ WarpProtocol screen1024x768()
     p.width = 1024;
     p.height = 768;
     p.xinputMajor = kXInput;
-    p.xtestMajor = kXTest;
     return p;
 }
 
@@ -81,22 +79,6 @@ Request xiWarp(bool big, std::uint32_t dst, double x, double y, int minor = 41)
         .u32(12, 0).u32(16, 0).u16(20, 0).u16(22, 0).u32(24, fp1616(x)).u32(28, fp1616(y)).u16(32, 2).u16(34, 0);
 }
 
-struct FakeInput {
-    int type = 6; // MotionNotify
-    bool relative = false;
-    std::uint32_t delayMs = 0;
-    std::uint32_t root = 0;
-    int deviceId = 0;
-};
-
-Request xtestMotion(bool big, FakeInput in, int x, int y, int major = kXTest)
-{
-    Request r(36, big);
-    return r.u8(0, static_cast<std::uint8_t>(major)).u8(1, 2).u16(2, 9).u8(4, static_cast<std::uint8_t>(in.type))
-        .u8(5, in.relative).u32(8, in.delayMs).u32(12, in.root).u16(24, s16(x)).u16(26, s16(y))
-        .u8(35, static_cast<std::uint8_t>(in.deviceId));
-}
-
 struct Case {
     std::string name; // the boundary the request sits at
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -126,18 +108,6 @@ std::vector<Case> cases()
         {"xi_largest_fixed_point", [](bool b) { return xiWarp(b, kRoot, 32767.99, 10); }, true, Point{1023, 10}},
         {"xi_onto_other_window", [](bool b) { return xiWarp(b, kOtherWindow, 5, 5); }, true, std::nullopt},
         {"xi_other_request", [](bool b) { return xiWarp(b, kRoot, 5, 5, 42); }, false, std::nullopt},
-        {"xtest_absolute_no_root", [](bool b) { return xtestMotion(b, {}, 400, 401); }, true, Point{400, 401}},
-        {"xtest_absolute_on_root", [](bool b) { return xtestMotion(b, {.root = kRoot}, 400, 401); }, true,
-         Point{400, 401}},
-        {"xtest_absolute_past_edge", [](bool b) { return xtestMotion(b, {}, 2000, -1); }, true, Point{1023, 0}},
-        {"xtest_absolute_other_screen", [](bool b) { return xtestMotion(b, {.root = kOtherWindow}, 4, 4); }, true,
-         std::nullopt},
-        {"xtest_relative", [](bool b) { return xtestMotion(b, {.relative = true}, 5, 5); }, true, std::nullopt},
-        {"xtest_delayed", [](bool b) { return xtestMotion(b, {.delayMs = 1}, 5, 5); }, true, std::nullopt},
-        {"xtest_device_valuators", [](bool b) { return xtestMotion(b, {.deviceId = 2}, 5, 5); }, true,
-         std::nullopt},
-        {"xtest_button_press", [](bool b) { return xtestMotion(b, {.type = 4}, 5, 5); }, false, std::nullopt},
-        {"xtest_unknown_extension", [](bool b) { return xtestMotion(b, {}, 5, 5, 140); }, false, std::nullopt},
     };
 }
 

@@ -5,9 +5,9 @@
 // SamplingScheduler), so a resting pointer costs next to nothing and a moving one
 // one round trip per movement. Warps by other programs, which send no motion event
 // over their windows, are recorded by the server and sampled the same way, each
-// recorded target as a sample of its own. The cursor is read over the motion source's own
-// connection; the screen width and the information box stay with the desktop
-// platform it wraps.
+// recorded target as a sample of its own (X11WarpWatch). The cursor is read over
+// the motion source's own connection; the screen width and the information box
+// stay with the desktop platform it wraps.
 
 #include "platform/platform.h"
 #include "platform/x11_motion_source.h"

@@ -6,16 +6,13 @@ namespace kilopix::ui {
 
 namespace {
 
-// Protocol numbers, from the core protocol and the XInput 2 and XTest extensions.
+// Protocol numbers, from the core protocol and the XInput 2 extension.
 constexpr unsigned char kCoreWarpPointer = 41;
 constexpr unsigned char kXIWarpPointer = 41;
-constexpr unsigned char kXTestFakeInput = 2;
-constexpr unsigned char kMotionNotify = 6;
 constexpr std::uint32_t kNone = 0;
 
 constexpr std::size_t kCoreWarpSize = 24;
 constexpr std::size_t kXIWarpSize = 36;
-constexpr std::size_t kXTestFakeInputSize = 36;
 
 // Fixed-size fields of a request in the client's byte order.
 class Fields {
@@ -75,17 +72,6 @@ RecordedWarp decodeWarpRequest(const unsigned char* data, std::size_t size, bool
     if (major == protocol.xinputMajor && data[1] == kXIWarpPointer && size >= kXIWarpSize) {
         // 16.16 fixed point; the server drops the fraction.
         return warpTo(f.u32(4), f.u32(8), f.s32(24) >> 16, f.s32(28) >> 16, protocol);
-    }
-    if (major == protocol.xtestMajor && data[1] == kXTestFakeInput && size >= kXTestFakeInputSize
-        && data[4] == kMotionNotify) {
-        const bool relative = data[5] != 0;
-        const bool delayed = f.u32(8) != 0;
-        const bool device = data[35] != 0; // an XInput device's valuators follow
-        if (relative || delayed || device)
-            return {true, std::nullopt};
-        // No root means the screen the pointer is on.
-        const std::uint32_t root = f.u32(12) == kNone ? protocol.root : f.u32(12);
-        return warpTo(kNone, root, f.s16(24), f.s16(26), protocol);
     }
     return {};
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Requests of other X clients that move the pointer, as the X RECORD extension
-// reports them: the core WarpPointer, XInput 2's XIWarpPointer and XTest's fake
-// motion. A warp sends no motion event to a program that listens on the root
-// window, so these requests are the only news of it; where the request alone tells
-// where the pointer lands, that target is a sample of its own.
+// Requests of other X clients that warp the pointer, as the X RECORD extension
+// reports them: the core WarpPointer and XInput 2's XIWarpPointer. Over another
+// program's window a warp sends no motion event to a program that listens on the
+// root window, so these requests are the only news of it; where the request alone
+// tells where the pointer lands, that target is a sample of its own. (XTest's fake
+// motion, absolute or relative, sends raw motion like a real device.)
 // Qt-free and free of X headers: the bytes are decoded by hand.
 
 #include "kilopix/meter_state.h"
@@ -20,8 +21,7 @@ struct WarpProtocol {
     std::uint32_t root = 0;  // the root window of the screen followed
     std::int32_t width = 0;  // its size: the server keeps the pointer inside it
     std::int32_t height = 0;
-    int xinputMajor = -1;    // major opcodes of the extensions, -1 when absent
-    int xtestMajor = -1;
+    int xinputMajor = -1;    // major opcode of XInput, -1 when absent
 };
 
 // One recorded request.

@@ -8,8 +8,7 @@ namespace kilopix::ui {
 
 namespace {
 
-constexpr unsigned char kXIWarpPointer = 41;  // XInput 2 minor opcode
-constexpr unsigned char kXTestFakeInput = 2;  // XTest minor opcode
+constexpr unsigned char kXIWarpPointer = 41; // XInput 2 minor opcode
 
 // A failed request on our own connections must not end the program: Xlib's default
 // handler exits. Only errors while recording is set up are expected at all.
@@ -66,26 +65,22 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::s
     protocol.width = DisplayWidth(control, DefaultScreen(control));
     protocol.height = DisplayHeight(control, DefaultScreen(control));
     protocol.xinputMajor = majorOpcode(control, "XInputExtension");
-    protocol.xtestMajor = majorOpcode(control, "XTEST");
 
-    // Only the requests that move the pointer, from every client, present and future.
-    XRecordRange* ranges[3] = {};
+    // Only the requests that warp the pointer, from every client, present and
+    // future. XTest's fake motion is left out: it sends raw motion, which the motion
+    // source samples already, and recording it too would wake us twice per move.
+    XRecordRange* ranges[2] = {};
     int count = 0;
-    auto addRange = [&]() -> XRecordRange* {
-        XRecordRange* r = XRecordAllocRange();
-        if (r)
-            ranges[count++] = r;
-        return r;
-    };
-    if (XRecordRange* r = addRange())
+    if (XRecordRange* r = XRecordAllocRange()) {
         r->core_requests.first = r->core_requests.last = X_WarpPointer;
-    for (auto [extension, request] : {std::pair{protocol.xinputMajor, kXIWarpPointer},
-                                      std::pair{protocol.xtestMajor, kXTestFakeInput}}) {
-        if (extension < 0)
-            continue;
-        if (XRecordRange* r = addRange()) {
-            r->ext_requests.ext_major.first = r->ext_requests.ext_major.last = static_cast<unsigned char>(extension);
-            r->ext_requests.ext_minor.first = r->ext_requests.ext_minor.last = request;
+        ranges[count++] = r;
+    }
+    if (protocol.xinputMajor >= 0) {
+        if (XRecordRange* r = XRecordAllocRange()) {
+            r->ext_requests.ext_major.first = r->ext_requests.ext_major.last
+                = static_cast<unsigned char>(protocol.xinputMajor);
+            r->ext_requests.ext_minor.first = r->ext_requests.ext_minor.last = kXIWarpPointer;
+            ranges[count++] = r;
         }
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pointer warps by any X client, as the X RECORD extension reports them: the
-// server copies each WarpPointer, XIWarpPointer and XTest motion request of every
-// client to us before it carries it out. A warp onto another program's window
+// server copies each WarpPointer and XIWarpPointer request of every client to us
+// before it carries it out. A warp onto another program's window
 // sends us no motion event at all, so this is how a warp wakes a sample, and where
 // the request tells its target exactly, several warps between two samples are
 // each counted too. The extension lives in libXtst.
