@@ -150,38 +150,23 @@ std::vector<Point> takeAll(WarpTargets& targets)
     return out;
 }
 
-TEST(WarpTargets, EachMillisecondKeepsItsTargetInOrder)
+// Targets come out in the order they went in, also when added between takes.
+TEST(WarpTargets, EveryTargetInOrder)
 {
     WarpTargets targets;
-    targets.add({900, 400}, 1000);
-    targets.add({100, 400}, 1001);
-    EXPECT_EQ(takeAll(targets), (std::vector<Point>{{900, 400}, {100, 400}}));
-    EXPECT_TRUE(targets.empty());
-}
-
-TEST(WarpTargets, SameMillisecondKeepsOnlyTheLater)
-{
-    WarpTargets targets;
-    targets.add({900, 400}, 1000);
-    targets.add({100, 400}, 1000);
-    targets.add({5, 5}, 1020);
-    EXPECT_EQ(takeAll(targets), (std::vector<Point>{{100, 400}, {5, 5}}));
-}
-
-TEST(WarpTargets, SameMillisecondAfterTakingIsNewTarget)
-{
-    WarpTargets targets;
-    targets.add({900, 400}, 1000);
+    targets.add({900, 400});
+    targets.add({100, 400});
     EXPECT_EQ(targets.take(), (Point{900, 400}));
-    targets.add({100, 400}, 1000);
-    EXPECT_EQ(takeAll(targets), (std::vector<Point>{{100, 400}}));
+    targets.add({5, 5});
+    EXPECT_EQ(takeAll(targets), (std::vector<Point>{{100, 400}, {5, 5}}));
+    EXPECT_TRUE(targets.empty());
 }
 
 TEST(WarpTargets, BeyondTheLimitTheOldestGo)
 {
     WarpTargets targets;
     for (std::uint32_t i = 0; i <= WarpTargets::kMaxWaiting; ++i)
-        targets.add({static_cast<std::int32_t>(i), 0}, i);
+        targets.add({static_cast<std::int32_t>(i), 0});
     const std::vector<Point> all = takeAll(targets);
     ASSERT_EQ(all.size(), WarpTargets::kMaxWaiting);
     EXPECT_EQ(all.front(), (Point{1, 0}));

@@ -48,7 +48,6 @@ X11EventSampling::X11EventSampling(Platform& desktop, std::unique_ptr<X11MotionS
     lastRead_ = lastSeen_ = source_->pointer();
     notifier_ = new QSocketNotifier(source_->fd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
-#if defined(KILOPIX_HAVE_X11_WARPS)
     // A recorded warp is sampled like motion. Without RECORD a warp over another
     // program's window shows at the next slow poll, as its net displacement.
     warps_ = X11WarpWatch::open(nullptr);
@@ -56,7 +55,6 @@ X11EventSampling::X11EventSampling(Platform& desktop, std::unique_ptr<X11MotionS
         warpNotifier_ = new QSocketNotifier(warps_->fd(), QSocketNotifier::Read, this);
         connect(warpNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
     }
-#endif
 }
 
 X11EventSampling::~X11EventSampling() = default;

@@ -76,22 +76,18 @@ RecordedWarp decodeWarpRequest(const unsigned char* data, std::size_t size, bool
     return {};
 }
 
-void WarpTargets::add(Point target, std::uint32_t serverTimeMs)
+void WarpTargets::add(Point target)
 {
-    if (!waiting_.empty() && waiting_.back().timeMs == serverTimeMs) {
-        waiting_.back().target = target;
-        return;
-    }
     if (waiting_.size() == kMaxWaiting)
         waiting_.pop_front();
-    waiting_.push_back({target, serverTimeMs});
+    waiting_.push_back(target);
 }
 
 std::optional<Point> WarpTargets::take()
 {
     if (waiting_.empty())
         return std::nullopt;
-    const Point target = waiting_.front().target;
+    const Point target = waiting_.front();
     waiting_.pop_front();
     return target;
 }

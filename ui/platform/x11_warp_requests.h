@@ -35,22 +35,19 @@ struct RecordedWarp {
 RecordedWarp decodeWarpRequest(const unsigned char* data, std::size_t size, bool swapped,
                                const WarpProtocol& protocol);
 
-// Warp targets waiting to be sampled, oldest first. A target replaced within the
-// same server millisecond held for less than one: only the later one is kept.
+// Warp targets waiting to be sampled, oldest first. Every target counts, however
+// briefly it held: the server's clock cannot tell, since a busy server carries out
+// warps sent 20 ms apart within one of its milliseconds.
 class WarpTargets {
 public:
     static constexpr std::size_t kMaxWaiting = 1024; // beyond this the oldest go
 
-    void add(Point target, std::uint32_t serverTimeMs);
+    void add(Point target);
     std::optional<Point> take();
     bool empty() const { return waiting_.empty(); }
 
 private:
-    struct Waiting {
-        Point target;
-        std::uint32_t timeMs;
-    };
-    std::deque<Waiting> waiting_;
+    std::deque<Point> waiting_;
 };
 
 } // namespace kilopix::ui

@@ -33,8 +33,7 @@ struct WarpWatchCallback {
     {
         auto* watch = reinterpret_cast<X11WarpWatch*>(closure);
         if (data->category == XRecordFromClient && data->data)
-            watch->recorded(data->data, data->data_len * 4, data->client_swapped,
-                            static_cast<std::uint32_t>(data->server_time));
+            watch->recorded(data->data, data->data_len * 4, data->client_swapped);
         XRecordFreeData(data);
     }
 };
@@ -87,7 +86,7 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::s
     XRecordClientSpec clients = XRecordAllClients;
     setupErrors = 0;
     XErrorHandler previous = XSetErrorHandler(countError);
-    XRecordContext context = XRecordCreateContext(control, XRecordFromServerTime, &clients, 1, ranges, count);
+    XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, ranges, count);
     XSync(control, False);
     XSetErrorHandler(previous);
     for (int i = 0; i < count; ++i)
@@ -145,7 +144,7 @@ std::optional<Point> X11WarpWatch::nextTarget()
     return targets_.take();
 }
 
-void X11WarpWatch::recorded(const unsigned char* request, std::size_t size, bool swapped, std::uint32_t serverTimeMs)
+void X11WarpWatch::recorded(const unsigned char* request, std::size_t size, bool swapped)
 {
     // The screen may have been resized since the last warp; the server keeps the
     // pointer inside its present size.
@@ -154,7 +153,7 @@ void X11WarpWatch::recorded(const unsigned char* request, std::size_t size, bool
     const RecordedWarp warp = decodeWarpRequest(request, size, swapped, protocol_);
     warped_ = warped_ || warp.moves;
     if (warp.target)
-        targets_.add(*warp.target, serverTimeMs);
+        targets_.add(*warp.target);
 }
 
 void X11WarpWatch::refreshScreenSize()

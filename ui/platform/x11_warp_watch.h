@@ -45,8 +45,8 @@ public:
 private:
     friend struct WarpWatchCallback;
     X11WarpWatch(Display* control, Display* data, unsigned long context, const WarpProtocol& protocol);
-    // One recorded request of `size` bytes at server time `serverTimeMs`.
-    void recorded(const unsigned char* request, std::size_t size, bool swapped, std::uint32_t serverTimeMs);
+    // One recorded request of `size` bytes.
+    void recorded(const unsigned char* request, std::size_t size, bool swapped);
     void refreshScreenSize();
 
     Display* control_;
