@@ -1,10 +1,10 @@
 #pragma once
 // Pointer warps by any X client, as the X RECORD extension reports them: the
 // server copies each WarpPointer and XIWarpPointer request of every client to us
-// before it carries it out. A warp onto another program's window
-// sends us no motion event at all, so this is how a warp wakes a sample, and where
-// the request tells its target exactly, several warps between two samples are
-// each counted too. The extension lives in libXtst.
+// before it carries it out. A warp onto another program's window sends us no
+// motion event at all, so this is how a warp wakes a sample, and where the request
+// tells its target exactly, several warps between two samples are each counted
+// too. The extension lives in libXtst.
 // Own connections (a control one and the one the recorded data streams over), so
 // nothing else is slowed down. Qt-free; the caller watches fd() for readability.
 
@@ -12,7 +12,6 @@
 #include "platform/x11_warp_requests.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
