@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [run|test|windows|qt-windows|format|assets]
 set -euo pipefail
 
-run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev)
+run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils desktop-file-utils appstream dpkg-dev file)
 
 # Cross-building the core for Windows and running its tests under Wine.

@@ -15,22 +15,44 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
-// The number at the start of `text` by C `strtod` rules with the full stop as the
-// decimal point whatever the locale; 0 when the text holds no number. Nothing when
-// the number is not finite or does not fit a double.
-std::optional<double> parseCalibrationText(std::string_view text)
+std::optional<double> fromScan(kilopix::NumberScan scan, double value)
 {
-    double value = 0.0;
-    std::size_t length = 0;
-    switch (kilopix::scanCNumber(text, value, length)) {
+    switch (scan) {
     case kilopix::NumberScan::Value: return value;
     case kilopix::NumberScan::NoNumber: return 0.0;
     case kilopix::NumberScan::OutOfRange: break;
     }
     return std::nullopt;
+}
+
+// The number at the start of `text` by C `strtod` rules; 0 when the text holds no
+// number. The full stop is a decimal point whatever the locale, and so is the
+// locale's own separator `decimalPoint`, which the field shows: the value shown must
+// come back unchanged. Nothing when the number is not finite or does not fit a double.
+std::optional<double> parseCalibrationText(std::string_view text, std::string_view decimalPoint)
+{
+    double value = 0.0;
+    std::size_t length = 0;
+    const kilopix::NumberScan scan = kilopix::scanCNumber(text, value, length);
+    // The locale's separator where a full stop could stand: the first one, with no
+    // full stop before it, and only if the number then reads on past it.
+    const std::size_t at = decimalPoint.empty() || decimalPoint == "." ? std::string_view::npos
+                                                                        : text.find(decimalPoint);
+    if (at == std::string_view::npos || text.substr(0, at).find('.') != std::string_view::npos)
+        return fromScan(scan, value);
+    std::string withStop(text.substr(0, at));
+    withStop += '.';
+    withStop += text.substr(at + decimalPoint.size());
+    double stopValue = 0.0;
+    std::size_t stopLength = 0;
+    const kilopix::NumberScan stopScan = kilopix::scanCNumber(withStop, stopValue, stopLength);
+    if (stopLength > at)
+        return fromScan(stopScan, stopValue);
+    return fromScan(scan, value);
 }
 
 constexpr int kLabel2Width = 110; // room for two five-digit coordinates with signs
@@ -122,11 +144,15 @@ void TCustomMonitor::Button1Click()
     if (text.isEmpty())
         return;
     const QByteArray bytes = text.toUtf8();
-    const auto parsed = parseCalibrationText(std::string_view(bytes.constData(), bytes.size()));
-    // Refuse what would make every later step divide by zero or worse; a double beyond
-    // the float range is refused before narrowing.
-    const bool fits = parsed && std::isfinite(*parsed)
-                      && std::fabs(*parsed) <= static_cast<double>(std::numeric_limits<float>::max());
+    const QByteArray sep = QLocale().decimalPoint().toUtf8();
+    const auto parsed = parseCalibrationText(std::string_view(bytes.constData(), bytes.size()),
+                                             std::string_view(sep.constData(), sep.size()));
+    // Refuse what would make every later step divide by zero or worse; a double that
+    // would narrow to an infinite float is refused before narrowing. Up to half a
+    // float step above the largest float rounds down to it, as the largest float
+    // shown with 15 digits does.
+    constexpr double kFloatOverflow = 0x1.ffffffp127; // largest float + half its step
+    const bool fits = parsed && std::isfinite(*parsed) && std::fabs(*parsed) < kFloatOverflow;
     if (!fits || !kilopix::setCalibration(state_, static_cast<float>(*parsed))) {
         Hint->show();
         Edit1->selectAll();

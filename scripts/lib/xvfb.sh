@@ -3,6 +3,7 @@
 #
 #   xvfb_start WIDTHxHEIGHT [LOG]  start Xvfb, wait until it accepts clients, export
 #                                  DISPLAY (the server's pid is in $XVFB_PID)
+#                                  ($XVFB_EXTRA_ARGS: more arguments for Xvfb)
 #   xvfb_stop                      end it again; call it from the caller's EXIT trap
 #
 # Call xvfb_start in the script's own shell, not in $(...), so that $XVFB_PID is
@@ -19,7 +20,7 @@ xvfb_start() {
   # The server picks a free display number itself and writes it once it listens, so
   # runs in parallel never share a display and nothing probes for a free number.
   # -noreset: the server keeps its state (and the pointer) when the last client goes.
-  Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >"$log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp ${XVFB_EXTRA_ARGS:-} 3>"$dir/display" >"$log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 200); do
     # The number is complete with its newline.

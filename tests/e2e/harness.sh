@@ -4,6 +4,7 @@
 # Source it, then call e2e_setup with the path of the kilopix binary.
 #
 #   e2e_setup BINARY          start Xvfb (1024x768) on a free display, make $E2E_DIR
+#                             ($E2E_XVFB_ARGS: more arguments for Xvfb)
 #   e2e_until SECONDS CMD...  run CMD every tenth of a second until it succeeds
 #   e2e_write_settings L1..L9 write pixtrack.ini with CR LF lines
 #   e2e_line N                line N of pixtrack.ini, without the CR
@@ -14,6 +15,8 @@
 #   e2e_title_is WIN TITLE    whether it is TITLE; e2e_map_state_is WIN STATE likewise
 #   e2e_ended                 whether the program has ended; e2e_not CMD... negates CMD
 #   e2e_move X Y              move the pointer and wait until it is there
+#   e2e_warp_window BINARY    map the warp window (tests/e2e/warp_window.cpp) over the screen
+#   e2e_warp "X Y MS ..."     let it warp the pointer through the list and wait until done
 #   e2e_stop [SIGNAL]         send SIGTERM (or SIGNAL) and wait for the exit (status in $E2E_STATUS)
 #   e2e_fail MESSAGE          print and exit 1; e2e_expect_eq WHAT EXPECTED ACTUAL
 # Everything is cleaned up on exit.
@@ -61,7 +64,7 @@ e2e_setup() {
   trap e2e_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
 
-  xvfb_start 1024x768 "$E2E_DIR/xvfb.log" || e2e_fail "Xvfb did not start"
+  XVFB_EXTRA_ARGS="${E2E_XVFB_ARGS:-}" xvfb_start 1024x768 "$E2E_DIR/xvfb.log" || e2e_fail "Xvfb did not start"
   e2e_until 5 xdotool getmouselocation || e2e_fail "Xvfb on $DISPLAY does not answer"
   unset WAYLAND_DISPLAY SESSION_MANAGER
   export QT_QPA_PLATFORM=xcb
@@ -119,6 +122,27 @@ e2e_move() {
   xdotool mousemove --sync "$1" "$2"
   # Long enough for the sampling tick to see this position before the next move.
   sleep 0.15
+}
+
+# Another program's window over the whole screen that selects pointer motion, and
+# warps the pointer on command: commands through a FIFO, "ready" and one "done" per
+# command line in its output.
+E2E_WARPS=
+e2e_warp_window() {
+  local warper
+  warper=$(readlink -f "$1")
+  [ -x "$warper" ] || e2e_fail "no warp window program at $1"
+  mkfifo "$E2E_DIR/warps"
+  "$warper" <"$E2E_DIR/warps" >"$E2E_DIR/warper.log" 2>&1 &
+  exec {E2E_WARPS}>"$E2E_DIR/warps"
+  e2e_until 10 grep -q ready "$E2E_DIR/warper.log" || e2e_fail "the warp window did not map: $(cat "$E2E_DIR/warper.log")"
+}
+e2e_warps_done_more_than() { [ "$(grep -c done "$E2E_DIR/warper.log")" -gt "$1" ]; }
+e2e_warp() {
+  local before
+  before=$(grep -c done "$E2E_DIR/warper.log" || true)
+  echo "$1" >&"$E2E_WARPS"
+  e2e_until 10 e2e_warps_done_more_than "$before" || e2e_fail "the warp window did not warp"
 }
 
 e2e_stop() {

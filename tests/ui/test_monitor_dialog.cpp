@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <clocale>
+#include <limits>
 #include <string>
 
 class TestMonitorDialog : public QObject {
@@ -31,6 +32,8 @@ private slots:
 
     void formShowWritesCalibration_data();
     void formShowWritesCalibration();
+    void okUnchangedKeepsCalibration_data();
+    void okUnchangedKeepsCalibration();
     void okStoresParsedValue_data();
     void okStoresParsedValue();
     void okRefusesUnusableValue_data();
@@ -116,6 +119,7 @@ void TestMonitorDialog::formShowWritesCalibration_data()
     QTest::newRow("preset_15_inch") << "en_US" << 28.0f << "28";
     QTest::newRow("fraction_full_stop_locale") << "en_US" << 27.5f << "27.5";
     QTest::newRow("fraction_czech_comma") << "cs_CZ" << 27.5f << "27,5";
+    QTest::newRow("fraction_c_locale") << "C" << 27.5f << "27.5";
     // A float shown through double keeps the float's binary value: 15 digits.
     QTest::newRow("float_not_exact_in_binary") << "en_US" << 26.4f << "26.3999996185303";
 }
@@ -133,6 +137,33 @@ void TestMonitorDialog::formShowWritesCalibration()
     QCOMPARE(dlg.Edit1->selectedText(), shown);
 }
 
+void TestMonitorDialog::okUnchangedKeepsCalibration_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<float>("pixPerCm");
+    QTest::newRow("czech_fraction") << "cs_CZ" << 28.5f;
+    QTest::newRow("czech_float_not_exact_in_binary") << "cs_CZ" << 26.4f;
+    QTest::newRow("czech_smallest_float") << "cs_CZ" << std::numeric_limits<float>::denorm_min();
+    // Shown with 15 digits it reads a little above the largest float, and narrows back to it.
+    QTest::newRow("czech_largest_float") << "cs_CZ" << std::numeric_limits<float>::max();
+    QTest::newRow("c_locale_fraction") << "C" << 28.5f;
+    QTest::newRow("c_locale_largest_float") << "C" << std::numeric_limits<float>::max();
+}
+
+// What the dialog shows comes back unchanged when OK is pressed.
+void TestMonitorDialog::okUnchangedKeepsCalibration()
+{
+    QFETCH(QString, locale);
+    QFETCH(float, pixPerCm);
+    setLocale(locale.toLatin1().constData());
+    state.pixPerCm = pixPerCm;
+    TCustomMonitor dlg(state);
+    dlg.show();
+    QTest::mouseClick(dlg.Button1, Qt::LeftButton);
+    QVERIFY2(!dlg.isVisible(), qPrintable(dlg.Edit1->text()));
+    QCOMPARE(state.pixPerCm, pixPerCm);
+}
+
 void TestMonitorDialog::okStoresParsedValue_data()
 {
     QTest::addColumn<QString>("locale");
@@ -144,8 +175,16 @@ void TestMonitorDialog::okStoresParsedValue_data()
     QTest::newRow("explicit_plus_sign") << "en_US" << "+30" << 30.0f;
     QTest::newRow("exponent") << "en_US" << "2.75e1" << 27.5f;
     QTest::newRow("comma_stops_parsing") << "en_US" << "27,5" << 27.0f;
+    QTest::newRow("c_locale_comma_stops") << "C" << "27,5" << 27.0f;
     QTest::newRow("czech_locale_full_stop") << "cs_CZ" << "27.5" << 27.5f;
-    QTest::newRow("czech_locale_comma_stops") << "cs_CZ" << "27,5" << 27.0f;
+    // The locale's separator is a decimal point as well as the full stop.
+    QTest::newRow("czech_locale_comma") << "cs_CZ" << "27,5" << 27.5f;
+    QTest::newRow("czech_comma_then_full_stop") << "cs_CZ" << "27,5.25" << 27.5f;
+    QTest::newRow("czech_full_stop_then_comma") << "cs_CZ" << "27.5,25" << 27.5f;
+    QTest::newRow("czech_comma_after_exponent") << "cs_CZ" << "2e1,5" << 20.0f;
+    QTest::newRow("czech_leading_comma") << "cs_CZ" << " ,5e2" << 50.0f;
+    QTest::newRow("czech_second_comma_stops") << "cs_CZ" << "27,5,25" << 27.5f;
+    QTest::newRow("czech_hex_fraction_comma") << "cs_CZ" << "0x1,bp4" << 27.0f;
     QTest::newRow("thousands_of_digits") << "en_US"
         << QStringLiteral("1") + QString(5000, QLatin1Char('0')) + QStringLiteral("e-4999") << 10.0f;
     QTest::newRow("hexadecimal") << "en_US" << "0x1A" << 26.0f;

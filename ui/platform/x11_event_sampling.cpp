@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace kilopix::ui {
 
@@ -47,6 +48,13 @@ X11EventSampling::X11EventSampling(Platform& desktop, std::unique_ptr<X11MotionS
     lastRead_ = lastSeen_ = source_->pointer();
     notifier_ = new QSocketNotifier(source_->fd(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
+    // A recorded warp is sampled like motion. Without RECORD a warp over another
+    // program's window shows at the next slow poll, as its net displacement.
+    warps_ = X11WarpWatch::open(nullptr);
+    if (warps_) {
+        warpNotifier_ = new QSocketNotifier(warps_->fd(), QSocketNotifier::Read, this);
+        connect(warpNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
+    }
 }
 
 X11EventSampling::~X11EventSampling() = default;
@@ -62,6 +70,15 @@ void X11EventSampling::drive(QTimer& sampler, std::function<void()> sampleNow)
 
 Point X11EventSampling::cursorPos()
 {
+    // Recorded warp targets come first: the server carried them out before it
+    // answers the next pointer query.
+    if (warps_) {
+        if (const auto target = warps_->nextTarget()) {
+            sampledWarp_ = true;
+            lastRead_ = *target;
+            return lastRead_;
+        }
+    }
     lastRead_ = source_->pointer();
     return lastRead_;
 }
@@ -70,8 +87,8 @@ Point X11EventSampling::cursorPos()
 // in between, and no two moves merged unless they arrive within one millisecond.
 void X11EventSampling::readable()
 {
-    // Only motion is selected, so readable means motion: the pointer's round trip
-    // reads the events itself, and afterSample() empties the queue.
+    // Only motion and warps are selected, so readable means movement: the pointer's
+    // round trip reads the events itself, and afterSample() empties the queue.
     if (sampler_ && sampleNow_ && scheduler_.motionArrived(clock_.elapsed())) {
         sampleNow_();
         afterSample();
@@ -80,6 +97,8 @@ void X11EventSampling::readable()
     // This millisecond had its sample: read the events so the notifier rests, and
     // let the timer catch up.
     source_->takeMotion();
+    if (warps_)
+        warps_->read(); // the targets wait for the catch-up sample
     applyInterval();
 }
 
@@ -87,6 +106,10 @@ void X11EventSampling::readable()
 // slow poll.
 void X11EventSampling::afterSample()
 {
+    // After a warp target, sample on until the pointer itself is read: the other
+    // targets waiting and the position now follow at once.
+    while (std::exchange(sampledWarp_, false) && sampleNow_)
+        sampleNow_();
     // Events read with the pointer's reply came before it: the position has them.
     const bool motion = source_->takeQueuedMotion();
     const bool moved = lastRead_ != lastSeen_;

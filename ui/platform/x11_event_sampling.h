@@ -3,12 +3,15 @@
 // arrives (at most once per millisecond), and the sampling timer only catches up,
 // notices stillness and polls a few times a second for warps (see
 // SamplingScheduler), so a resting pointer costs next to nothing and a moving one
-// one round trip per movement. The cursor is read over the motion source's own
-// connection; the screen width and the information box stay with the desktop
-// platform it wraps.
+// one round trip per movement. Warps by other programs, which send no motion event
+// over their windows, are recorded by the server and sampled the same way, each
+// recorded target as a sample of its own (X11WarpWatch). The cursor is read over
+// the motion source's own connection; the screen width and the information box
+// stay with the desktop platform it wraps.
 
 #include "platform/platform.h"
 #include "platform/x11_motion_source.h"
+#include "platform/x11_warp_watch.h"
 #include "sampling_scheduler.h"
 
 #include <QElapsedTimer>
@@ -61,6 +64,9 @@ private:
     SamplingScheduler scheduler_;
     Point lastRead_{};
     Point lastSeen_{};
+    std::unique_ptr<X11WarpWatch> warps_; // nothing without RECORD
+    QSocketNotifier* warpNotifier_ = nullptr;
+    bool sampledWarp_ = false; // the last sample was a recorded warp target
 };
 
 // The notice printed under Wayland.
