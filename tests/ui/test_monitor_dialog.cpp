@@ -143,7 +143,8 @@ void TestMonitorDialog::okUnchangedKeepsCalibration_data()
     QTest::addColumn<float>("pixPerCm");
     QTest::newRow("czech_fraction") << "cs_CZ" << 28.5f;
     QTest::newRow("czech_float_not_exact_in_binary") << "cs_CZ" << 26.4f;
-    QTest::newRow("czech_smallest_float") << "cs_CZ" << std::numeric_limits<float>::denorm_min();
+    // The smallest value the settings file keeps with its six decimals (0.000001).
+    QTest::newRow("czech_smallest_savable") << "cs_CZ" << 1e-6f;
     // Shown with 15 digits it reads a little above the largest float, and narrows back to it.
     QTest::newRow("czech_largest_float") << "cs_CZ" << std::numeric_limits<float>::max();
     QTest::newRow("c_locale_fraction") << "C" << 28.5f;
