@@ -5,6 +5,7 @@
 #include "application.h"
 #include "main_window.h"
 #include "monitor_dialog.h"
+#include "platform/pointer_sampling_factory.h"
 #include "platform/qt_platform.h"
 #include "signal_pipe.h"
 #include "stats_window.h"
@@ -13,18 +14,6 @@
 #include "kilopix/settings_messages.h"
 
 #include <QMessageBox>
-#include <QPointer>
-
-// Raw pointer input paces the sampling timer where the desktop offers it.
-#if defined(KILOPIX_HAVE_X11_EVENTS)
-#include "platform/x11_event_sampling.h"
-#define KILOPIX_EVENT_SAMPLING 1
-using EventSampling = kilopix::ui::X11EventSampling;
-#elif defined(_WIN32)
-#include "platform/win32_event_sampling.h"
-#define KILOPIX_EVENT_SAMPLING 1
-using EventSampling = kilopix::ui::Win32EventSampling;
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +42,7 @@ int runProgram(Application& app)
     app.setQuitOnLastWindowClosed(false); // the main window ends the program itself
     app.setWindowIcon(kilopix::ui::applicationIcon());
 
-    // Settings-file hook: one run per working folder, held until the process ends.
+    // One run per working folder, held until the process ends.
     // A second run tells why and ends before it touches the file.
     std::error_code cwdError;
     const kilopix::InstanceLock instanceLock = kilopix::InstanceLock::acquire(std::filesystem::current_path(cwdError));
@@ -76,27 +65,19 @@ int runProgram(Application& app)
     }
 
     kilopix::ui::QtPlatform desktop;
-#ifdef KILOPIX_EVENT_SAMPLING
-    // Nothing when the desktop cannot tell (no X11, no XInput 2): plain 1 ms polling.
+    kilopix::SteadyClock clock;
+    // Raw pointer input paces the sampling timer where the desktop offers it.
     // Declared before the windows, so it outlives the sampling timer's owner.
-    const std::unique_ptr<EventSampling> events = EventSampling::start(desktop);
-#else
-    const std::unique_ptr<kilopix::ui::Platform> events;
-#endif
-    kilopix::ui::Platform& platform = events ? static_cast<kilopix::ui::Platform&>(*events) : desktop;
+    const std::unique_ptr<kilopix::PointerSampling> sampling = kilopix::ui::startPointerSampling(desktop, clock);
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TSt> St;
     std::unique_ptr<TCustomMonitor> CustomMonitor;
     try {
-        Form1 = std::make_unique<TForm1>(platform);
+        Form1 = std::make_unique<TForm1>(*sampling);
         liveMainWindow = Form1.get();
         TForm1* main = Form1.get();
         app.setTitleSource([main] { return main->applicationTitle(); });
-#ifdef KILOPIX_EVENT_SAMPLING
-        if (events)
-            events->drive(*main->Timer1, [main] { main->Timer1Timer(); });
-#endif
 
         // Owned by the main window, as transients of it, so the desktop shows the
         // program as one entry; each is destroyed before it all the same.

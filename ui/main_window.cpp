@@ -6,11 +6,6 @@
 #include "platform/qt_platform.h"
 #include "stats_window.h"
 
-#include "kilopix/readout.h"
-#include "kilopix/sampling.h"
-#include "kilopix/settings_messages.h"
-#include "kilopix/units.h"
-
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,10 +19,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 
 namespace kilopix::ui {
 
@@ -50,7 +41,6 @@ constexpr int kBarWidth = 181;
 constexpr int kBarHeight = 15;
 constexpr int kLabelFontPx = 13;
 constexpr int kWindowFontPx = 11;
-constexpr int kArrowStep = 3;
 constexpr int kMaintenanceMs = 360000;
 
 // The taskbar entry of a minimized run: a top-level window that stays iconified and
@@ -107,10 +97,22 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, Qt::Gl
     return label;
 }
 
+kilopix::BarKey barKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return kilopix::BarKey::Left;
+    case Qt::Key_Up: return kilopix::BarKey::Up;
+    case Qt::Key_Right: return kilopix::BarKey::Right;
+    case Qt::Key_Down: return kilopix::BarKey::Down;
+    case Qt::Key_S: return kilopix::BarKey::S;
+    default: return kilopix::BarKey::Other;
+    }
+}
+
 } // namespace
 
-TForm1::TForm1(kilopix::ui::Platform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), platform_(platform)
+TForm1::TForm1(kilopix::PointerSampling& sampling, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), presenter_(*this, sampling)
 {
     setObjectName(QStringLiteral("Form1"));
     appTitle_ = kilopix::ui::defaultApplicationTitle(QCoreApplication::applicationFilePath());
@@ -137,21 +139,18 @@ TForm1::TForm1(kilopix::ui::Platform& platform, QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1);
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(1);
     connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    // One readout per display frame at most, and no more than the eye can read: a
-    // number that changes more than 30 times a second is a blur anyway.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->refreshRate() >= 1.0)
-        frameMs_ = std::max(kMinReadoutMs, static_cast<int>(1000.0 / screen->refreshRate()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        presenter_.setScreenRefreshRate(screen->refreshRate());
     frameWait_ = new QTimer(this);
     frameWait_->setSingleShot(true);
     frameWait_->setTimerType(Qt::PreciseTimer);
-    connect(frameWait_, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(frameWait_, &QTimer::timeout, this, [this] { presenter_.frameWaitOver(); });
 
     buildMenu();
 
@@ -161,10 +160,9 @@ TForm1::TForm1(kilopix::ui::Platform& platform, QWidget* parent)
     connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
 
     readDecimalSeparator();
-    FormCreate();
+    presenter_.start();
 
     Timer1->start();
-    Timer2->start();
     Timer3->start();
 }
 
@@ -174,48 +172,9 @@ TForm1::~TForm1()
     delete taskbarEntry_;
 }
 
-void TForm1::FormCreate()
-{
-    state_.lastPos = platform_.cursorPos();
-    state_.pixPerCm = 25.0f;
-    // Settings-file hook: load through the run's store; the notice goes to a
-    // non-modal box, so the start and the counting go on.
-    const kilopix::LoadResult r = settings_.load(state_, *this, decimalSeparator_);
-    if (!r.error.empty())
-        std::fprintf(stderr, "kilopix: cannot read %s: %s\n", kilopix::kSettingsFileName, r.error.c_str());
-    if (r.health == kilopix::FileHealth::Damaged)
-        std::fprintf(stderr,
-                     "kilopix: %s is damaged (value %d is the first that cannot be read); "
-                     "it is kept as %s%s before the first save\n",
-                     kilopix::kSettingsFileName, r.firstUnreadValue, kilopix::kSettingsFileName, kilopix::kDamagedSuffix);
-    reportSaveFailure(r.firstRunWrite);
-    if (const std::string notice = kilopix::loadNoticeText(r); !notice.empty()) {
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kilopix"), QString::fromStdString(notice),
-                                    QMessageBox::Ok);
-        box->setObjectName(QStringLiteral("settingsNotice"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->show();
-    }
-}
-
 void TForm1::FormDestroy()
 {
-    if (saved_)
-        return;
-    saved_ = true;
-    state_.minimizedRun = state_.minimizeNext;
-    reportSaveFailure(settings_.save(kilopix::SettingsKind::Exit, state_, devicePosition()));
-}
-
-void TForm1::reportSaveFailure(const kilopix::SaveResult& r)
-{
-    if (!r.keptAside.empty())
-        std::fprintf(stderr, "kilopix: the damaged %s is kept as %s\n", kilopix::kSettingsFileName,
-                     r.keptAside.filename().string().c_str());
-    if (!r.ok)
-        std::fprintf(stderr, "kilopix: %s %s: %s\n", r.refused ? "kept" : "cannot write", kilopix::kSettingsFileName,
-                     r.error.c_str());
+    presenter_.exitSave();
 }
 
 void TForm1::setSecondaryWindows(TForm2* about, TSt* stats, TCustomMonitor* monitor)
@@ -227,75 +186,24 @@ void TForm1::setSecondaryWindows(TForm2* about, TSt* stats, TCustomMonitor* moni
 
 void TForm1::readDecimalSeparator()
 {
-    const QString point = QLocale::system().decimalPoint();
-    decimalSeparator_ = point.isEmpty() ? std::string(".") : point.toStdString();
-    readoutChanged();
+    presenter_.setDecimalSeparator(QLocale::system().decimalPoint().toStdString());
 }
 
 // --- timers ---------------------------------------------------------------------
 
 void TForm1::Timer1Timer()
 {
-    kilopix::sampleStep(state_, platform_.cursorPos());
-    if (state_.stepPix == 0 || Timer2->isActive() || frameWait_->isActive())
-        return;
-    // A resting display timer wakes for the new total, straight at the next frame
-    // when the last readout is younger than one.
-    const qint64 wait = lastShown_.isValid() ? frameMs_ - lastShown_.elapsed() : 0;
-    if (wait > 0 && Timer2->interval() < frameMs_)
-        frameWait_->start(static_cast<int>(wait));
-    else
-        Timer2->start();
-}
-
-void TForm1::readoutChanged()
-{
-    shownValid_ = false;
-    if (Timer2 && !Timer2->isActive())
-        Timer2->start();
+    presenter_.sampleTick();
 }
 
 void TForm1::Timer2Timer()
 {
-    if (state_.minimizedRun)
-        hide();
-    // Nothing is built while the total stands still; at the fastest refresh the
-    // timer then rests until a sample or a command changes the readout.
-    const bool fasterThanReadout = Timer2->interval() < frameMs_;
-    if (shownValid_ && shownRounding_ == state_.rounding
-        && std::memcmp(&shownDistance_, &state_.distance, sizeof(double)) == 0) {
-        if (fasterThanReadout)
-            Timer2->stop();
-        return;
-    }
-    // A moving total is shown once per frame; a command's change at once.
-    if (fasterThanReadout && shownValid_ && lastShown_.isValid()) {
-        const qint64 wait = frameMs_ - lastShown_.elapsed();
-        if (wait > 0) {
-            Timer2->stop();
-            frameWait_->start(static_cast<int>(wait));
-            return;
-        }
-    }
-    lastShown_.start();
-    shownValid_ = true;
-    shownRounding_ = state_.rounding;
-    shownDistance_ = state_.distance;
-
-    const QString text = QString::fromStdString(kilopix::readoutText(state_, decimalSeparator_));
-    if (state_.minimizedRun) {
-        setApplicationTitle(text);
-    } else if (Label1->text() != text) {
-        Label1->setText(text);
-        Label1->adjustSize();
-    }
+    presenter_.displayTick();
 }
 
 void TForm1::Timer3Timer()
 {
-    kilopix::setScreenWidth(state_, platform_.primaryScreenWidth());
-    if (state_.autoSave)
-        reportSaveFailure(settings_.save(kilopix::SettingsKind::Periodic, state_));
+    presenter_.maintenanceTick();
 }
 
 // --- window events --------------------------------------------------------------
@@ -304,27 +212,14 @@ void TForm1::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::RightButton) {
-        // A sample of its own: a pointer warped onto the bar sends no motion, and a
-        // resting sampler polls only a few times a second.
-        Timer1Timer();
-        PopupMenu1->popup(kilopix::ui::deviceToLogical(QPoint(state_.lastPos.x, state_.lastPos.y)));
+        const kilopix::Point at = presenter_.menuPosition();
+        PopupMenu1->popup(kilopix::ui::deviceToLogical(QPoint(at.x, at.y)));
     }
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
-    if (!state_.minimizedRun) {
-        const kilopix::WindowPos p = devicePosition();
-        switch (event->key()) {
-        case Qt::Key_Left: moveToDevice(p.left - kArrowStep, p.top); break;
-        case Qt::Key_Right: moveToDevice(p.left + kArrowStep, p.top); break;
-        case Qt::Key_Up: moveToDevice(p.left, p.top - kArrowStep); break;
-        case Qt::Key_Down: moveToDevice(p.left, p.top + kArrowStep); break;
-        default: break;
-        }
-    } else if (event->key() == Qt::Key_S) {
-        state_.minimizeNext = false;
-    }
+    presenter_.keyDown(barKey(event->key()));
     QWidget::keyPressEvent(event);
 }
 
@@ -343,37 +238,37 @@ void TForm1::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-// --- settings reader operations ---------------------------------------------------
+// --- what the presenter asks of the window ------------------------------------------
 
 void TForm1::showReadout(const std::string& text)
 {
-    Label1->setText(QString::fromStdString(text));
+    const QString caption = QString::fromStdString(text);
+    if (Label1->text() == caption)
+        return;
+    Label1->setText(caption);
     Label1->adjustSize();
 }
 
-void TForm1::applyUnit(std::int32_t unitCode)
+void TForm1::showUnitLabel(std::string_view label)
 {
-    setUnit(unitCode);
+    Label2->setText(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+    Label2->adjustSize();
 }
 
-void TForm1::applyRefresh(std::int32_t refreshCode)
+void TForm1::setMark(kilopix::MenuMark item, bool checked)
 {
-    setRefresh(refreshCode);
+    markItem(item)->setChecked(checked);
 }
 
-void TForm1::setRoundingCheck(bool on)
+kilopix::WindowPos TForm1::barPosition() const
 {
-    Zaokrouhlit1->setChecked(on);
+    const QPoint p = kilopix::ui::logicalToDevice(pos());
+    return {p.x(), p.y()};
 }
 
-void TForm1::setAutoSaveCheck(bool on)
+void TForm1::moveBar(kilopix::WindowPos to)
 {
-    AutoSave1->setChecked(on);
-}
-
-void TForm1::moveWindow(std::int32_t left, std::int32_t top)
-{
-    moveToDevice(left, top);
+    move(kilopix::ui::deviceToLogical(QPoint(to.left, to.top)));
 }
 
 void TForm1::enterMinimizedRun()
@@ -388,29 +283,54 @@ void TForm1::enterMinimizedRun()
     hide();
 }
 
-std::int32_t TForm1::primaryScreenWidth()
+void TForm1::hideBar()
 {
-    return platform_.primaryScreenWidth();
+    hide();
 }
 
-// --- helpers --------------------------------------------------------------------
-
-void TForm1::setApplicationTitle(const QString& title)
+void TForm1::setTaskbarTitle(const std::string& title)
 {
-    if (title == appTitle_)
+    const QString text = QString::fromStdString(title);
+    if (text == appTitle_)
         return;
-    appTitle_ = title;
+    appTitle_ = text;
     if (taskbarEntry_)
-        taskbarEntry_->setWindowTitle(title);
+        taskbarEntry_->setWindowTitle(text);
 }
 
-void TForm1::moveToDevice(int left, int top)
+void TForm1::showNotice(kilopix::Notice, const std::string& text)
 {
-    move(kilopix::ui::deviceToLogical(QPoint(left, top)));
+    // Never modal: the box must not hold up the exit, the end of the session or a
+    // signal, and the timers go on behind it.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Kilopix"), QString::fromStdString(text),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("noticeBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
-kilopix::WindowPos TForm1::devicePosition() const
+void TForm1::setDisplayInterval(int ms)
 {
-    const QPoint p = kilopix::ui::logicalToDevice(pos());
-    return {p.x(), p.y()};
+    Timer2->setInterval(ms);
+}
+
+void TForm1::startDisplayTimer()
+{
+    Timer2->start();
+}
+
+void TForm1::stopDisplayTimer()
+{
+    Timer2->stop();
+}
+
+void TForm1::startFrameWait(int ms)
+{
+    frameWait_->start(ms);
+}
+
+void TForm1::setSamplingInterval(int ms)
+{
+    Timer1->setInterval(ms);
 }

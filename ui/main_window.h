@@ -1,13 +1,14 @@
 #pragma once
 // The main window: the black bar that counts the pointer, its three timers, and
-// the popup menu that holds every command.
+// the popup menu that holds every command. The decisions are the presenter's;
+// this class turns widget events into presenter calls and presenter calls into
+// widget changes.
 
 #include "kilopix/meter_state.h"
-#include "kilopix/settings_file.h"
-#include "kilopix/settings_store.h"
-#include "platform/platform.h"
+#include "presenter/bar_presenter.h"
+#include "presenter/bar_view.h"
+#include "presenter/pointer_sampling.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -29,17 +30,17 @@ namespace kilopix::ui {
 QString defaultApplicationTitle(const QString& executablePath);
 } // namespace kilopix::ui
 
-class TForm1 : public QWidget, private kilopix::SettingsOps {
+class TForm1 : public QWidget, private kilopix::BarView {
     Q_OBJECT
 public:
-    // Builds the window and runs its creation handler: samples the cursor and
-    // reads the settings file from the working directory.
-    explicit TForm1(kilopix::ui::Platform& platform, QWidget* parent = nullptr);
+    // Builds the window and runs its creation handler: samples the cursor through
+    // `sampling` and reads the settings file from the working directory.
+    explicit TForm1(kilopix::PointerSampling& sampling, QWidget* parent = nullptr);
     // Runs the destruction handler, which writes the settings file.
     ~TForm1() override;
 
-    kilopix::MeterState& state() { return state_; }
-    const kilopix::MeterState& state() const { return state_; }
+    kilopix::MeterState& state() { return presenter_.state(); }
+    const kilopix::MeterState& state() const { return presenter_.state(); }
 
     // The text of the program's taskbar entry; the readout during a minimized run.
     QString applicationTitle() const { return appTitle_; }
@@ -58,12 +59,12 @@ public:
     // The readout's decimal separator, read again from the system locale.
     void readDecimalSeparator();
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
+    QLabel* Label1 = nullptr;     // the readout, yellow
+    QLabel* Label2 = nullptr;     // the unit label, red
+    QTimer* Timer1 = nullptr;     // sampling; its interval follows the pointer sampling's pacing
+    QTimer* Timer2 = nullptr;     // display refresh, at the chosen refresh interval
     QMenu* PopupMenu1 = nullptr;
-    QTimer* Timer3 = nullptr;
+    QTimer* Timer3 = nullptr;     // every six minutes: screen width and periodic save
 
     QMenu* Monitor = nullptr;
     QAction* inch14 = nullptr;
@@ -118,46 +119,29 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
     void buildMenu();
-    void setUnit(std::int32_t code);
-    void setRefresh(std::int32_t code);
-    void setApplicationTitle(const QString& title);
-    void moveToDevice(int left, int top);
-    kilopix::WindowPos devicePosition() const;
-    static void reportSaveFailure(const kilopix::SaveResult& r);
+    QAction* markItem(kilopix::MenuMark item) const;
 
-    // Operations the settings reader drives.
+    // What the presenter asks of the window.
     void showReadout(const std::string& text) override;
-    void applyUnit(std::int32_t unitCode) override;
-    void applyRefresh(std::int32_t refreshCode) override;
-    void setRoundingCheck(bool on) override;
-    void setAutoSaveCheck(bool on) override;
-    void moveWindow(std::int32_t left, std::int32_t top) override;
+    void showUnitLabel(std::string_view label) override;
+    void setMark(kilopix::MenuMark item, bool checked) override;
+    kilopix::WindowPos barPosition() const override;
+    void moveBar(kilopix::WindowPos to) override;
     void enterMinimizedRun() override;
-    std::int32_t primaryScreenWidth() override;
+    void hideBar() override;
+    void setTaskbarTitle(const std::string& title) override;
+    void showNotice(kilopix::Notice kind, const std::string& text) override;
+    void setDisplayInterval(int ms) override;
+    void startDisplayTimer() override;
+    void stopDisplayTimer() override;
+    void startFrameWait(int ms) override;
+    void setSamplingInterval(int ms) override;
 
-    kilopix::ui::Platform& platform_;
-    kilopix::MeterState state_;
-    // Settings-file hook: the store keeps this run's policy for the file (moveable
-    // to the presenter's seam).
-    kilopix::SettingsStore settings_;
-    std::string decimalSeparator_ = ".";
+    kilopix::BarPresenter presenter_;
     QString appTitle_;
     QWidget* taskbarEntry_ = nullptr; // owned here, deleted in the destructor
-    bool saved_ = false;
-
-    // What the display tick showed last, so an unchanged total costs nothing.
-    double shownDistance_ = 0.0;
-    bool shownRounding_ = false;
-    bool shownValid_ = false;
-    // A display timer faster than the screen rests while nothing changes and shows
-    // at most one readout per frame.
-    void readoutChanged();
-    static constexpr int kMinReadoutMs = 33;
-    int frameMs_ = kMinReadoutMs;
-    QElapsedTimer lastShown_;
-    QTimer* frameWait_ = nullptr; // sleeps out the rest of a frame instead of ticking
+    QTimer* frameWait_ = nullptr;     // sleeps out the rest of a frame instead of ticking
 
     QPointer<TForm2> Form2;
     QPointer<TSt> St;

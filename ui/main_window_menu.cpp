@@ -6,18 +6,16 @@
 #include "monitor_dialog.h"
 #include "stats_window.h"
 
-#include "kilopix/readout.h"
 #include "kilopix/units.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QKeySequence>
-#include <QLabel>
 #include <QMenu>
-#include <QTimer>
 
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -38,17 +36,29 @@ QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption)
     return menu;
 }
 
-// Radio items of one submenu: drawn with a bullet. The commands still set every
+struct ItemText {
+    const char* name;
+    QString caption;
+};
+
+// The four radio items of a submenu, drawn with a bullet; the one at `designed`
+// is checked and the submenu's default (bold). The commands still set every
 // check mark themselves, so a click elsewhere never moves them.
-QActionGroup* radioGroup(QObject* owner, std::initializer_list<QAction*> items)
+std::tuple<QAction*, QAction*, QAction*, QAction*> radioItems(QMenu* menu, QObject* owner,
+                                                              const std::array<ItemText, 4>& items, int designed)
 {
     auto* group = new QActionGroup(owner);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (QAction* a : items) {
-        a->setCheckable(true);
-        group->addAction(a);
+    std::array<QAction*, 4> a{};
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = addItem(menu, owner, items[i].name, items[i].caption);
+        a[i]->setCheckable(true);
+        group->addAction(a[i]);
     }
-    return group;
+    QAction* chosen = a[static_cast<std::size_t>(designed)];
+    chosen->setChecked(true);
+    menu->setDefaultAction(chosen);
+    return {a[0], a[1], a[2], a[3]};
 }
 
 } // namespace
@@ -65,35 +75,16 @@ void TForm1::buildMenu()
     // A radio item that no command ever checks: left uncheckable, so a click
     // cannot check it either.
     inchCustom = addItem(Monitor, this, "inchCustom", QStringLiteral("Jiný..."));
-    inch14->setData(double(kilopix::kPreset14Inch));
-    inch15->setData(double(kilopix::kPreset15Inch));
-    inch17->setData(double(kilopix::kPreset17Inch));
 
     refresh = addSubmenu(PopupMenu1, "refresh", QStringLiteral("Obnovování"));
-    Fastest = addItem(refresh, this, "Fastest", QStringLiteral("Co nejrychleji"));
-    sec1 = addItem(refresh, this, "sec1", QStringLiteral("Každou 1s"));
-    sec2 = addItem(refresh, this, "sec2", QStringLiteral("Každé 2s"));
-    sec5 = addItem(refresh, this, "sec5", QStringLiteral("Každých 5s"));
-    radioGroup(this, {Fastest, sec1, sec2, sec5});
-    Fastest->setData(0);
-    sec1->setData(1);
-    sec2->setData(2);
-    sec5->setData(5);
-    Fastest->setChecked(true);
-    refresh->setDefaultAction(Fastest);
+    std::tie(Fastest, sec1, sec2, sec5) = radioItems(refresh, this,
+        {{{"Fastest", QStringLiteral("Co nejrychleji")}, {"sec1", QStringLiteral("Každou 1s")},
+          {"sec2", QStringLiteral("Každé 2s")}, {"sec5", QStringLiteral("Každých 5s")}}}, 0);
 
     Units = addSubmenu(PopupMenu1, "Units", QStringLiteral("Jednotky"));
-    Pixely = addItem(Units, this, "Pixely", QStringLiteral("Pixely"));
-    Centimetry = addItem(Units, this, "Centimetry", QStringLiteral("Centimetry"));
-    Metry = addItem(Units, this, "Metry", QStringLiteral("Metry"));
-    Kilometry = addItem(Units, this, "Kilometry", QStringLiteral("Kilometry"));
-    radioGroup(this, {Pixely, Centimetry, Metry, Kilometry});
-    Pixely->setData(int(kilopix::Pixels));
-    Centimetry->setData(int(kilopix::Centimetres));
-    Metry->setData(int(kilopix::Metres));
-    Kilometry->setData(int(kilopix::Kilometres));
-    Centimetry->setChecked(true);
-    Units->setDefaultAction(Centimetry);
+    std::tie(Pixely, Centimetry, Metry, Kilometry) = radioItems(Units, this,
+        {{{"Pixely", QStringLiteral("Pixely")}, {"Centimetry", QStringLiteral("Centimetry")},
+          {"Metry", QStringLiteral("Metry")}, {"Kilometry", QStringLiteral("Kilometry")}}}, 1);
     Zaokrouhlit1 = addItem(Units, this, "Zaokrouhlit1", QStringLiteral("Zaokrouhlit"));
     Zaokrouhlit1->setCheckable(true);
     Zaokrouhlit1->setChecked(true);
@@ -131,87 +122,50 @@ void TForm1::buildMenu()
     connect(Konec, &QAction::triggered, this, &TForm1::KonecClick);
 }
 
-// --- units ------------------------------------------------------------------------
-
-void TForm1::setUnit(std::int32_t code)
+QAction* TForm1::markItem(kilopix::MenuMark item) const
 {
-    // A conversion the core refuses (it would leave no finite total) keeps the
-    // unit in force; the marks and the label then show that unit.
-    kilopix::changeUnit(state_, code);
-    readoutChanged();
-    const std::int32_t now = state_.unitCode;
-    for (QAction* a : {Pixely, Centimetry, Metry, Kilometry})
-        a->setChecked(a->data().toInt() == now);
-    if (kilopix::isKnownUnit(now)) {
-        const std::string_view label = kilopix::unitLabel(now);
-        Label2->setText(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
-        Label2->adjustSize();
+    using kilopix::MenuMark;
+    switch (item) {
+    case MenuMark::Fastest: return Fastest;
+    case MenuMark::Sec1: return sec1;
+    case MenuMark::Sec2: return sec2;
+    case MenuMark::Sec5: return sec5;
+    case MenuMark::Pixels: return Pixely;
+    case MenuMark::Centimetres: return Centimetry;
+    case MenuMark::Metres: return Metry;
+    case MenuMark::Kilometres: return Kilometry;
+    case MenuMark::Rounding: return Zaokrouhlit1;
+    case MenuMark::MinimizeNext: return Minimalizovat1;
+    case MenuMark::AutoSave: return AutoSave1;
     }
+    return nullptr;
 }
 
-void TForm1::PixelyClick() { setUnit(kilopix::Pixels); }
-void TForm1::CentimetryClick() { setUnit(kilopix::Centimetres); }
-void TForm1::MetryClick() { setUnit(kilopix::Metres); }
-void TForm1::KilometryClick() { setUnit(kilopix::Kilometres); }
+void TForm1::PixelyClick() { presenter_.chooseUnit(kilopix::Pixels); }
+void TForm1::CentimetryClick() { presenter_.chooseUnit(kilopix::Centimetres); }
+void TForm1::MetryClick() { presenter_.chooseUnit(kilopix::Metres); }
+void TForm1::KilometryClick() { presenter_.chooseUnit(kilopix::Kilometres); }
+void TForm1::Zaokrouhlit1Click() { presenter_.toggleRounding(); }
 
-void TForm1::Zaokrouhlit1Click()
-{
-    state_.rounding = !state_.rounding;
-    Zaokrouhlit1->setChecked(state_.rounding);
-    readoutChanged();
-}
+void TForm1::FastestClick() { presenter_.chooseRefresh(0); }
+void TForm1::sec1Click() { presenter_.chooseRefresh(1); }
+void TForm1::sec2Click() { presenter_.chooseRefresh(2); }
+void TForm1::sec5Click() { presenter_.chooseRefresh(5); }
 
-// --- refresh ------------------------------------------------------------------------
+void TForm1::inch14Click() { presenter_.choosePreset(kilopix::kPreset14Inch); }
+void TForm1::inch15Click() { presenter_.choosePreset(kilopix::kPreset15Inch); }
+void TForm1::inch17Click() { presenter_.choosePreset(kilopix::kPreset17Inch); }
 
-void TForm1::setRefresh(std::int32_t code)
-{
-    for (QAction* a : {Fastest, sec1, sec2, sec5})
-        a->setChecked(a->data().toInt() == code);
-    state_.refreshCode = code;
-    if (const std::optional<int> ms = kilopix::refreshInterval(code))
-        Timer2->setInterval(*ms);
-}
+void TForm1::Minimalizovat1Click() { presenter_.toggleMinimizeNext(); }
+void TForm1::AutoSave1Click() { presenter_.toggleAutoSave(); }
 
-void TForm1::FastestClick() { setRefresh(0); }
-void TForm1::sec1Click() { setRefresh(1); }
-void TForm1::sec2Click() { setRefresh(2); }
-void TForm1::sec5Click() { setRefresh(5); }
-
-// --- monitor ------------------------------------------------------------------------
-
-void TForm1::inch14Click() { kilopix::setCalibration(state_, kilopix::kPreset14Inch); }
-void TForm1::inch15Click() { kilopix::setCalibration(state_, kilopix::kPreset15Inch); }
-void TForm1::inch17Click() { kilopix::setCalibration(state_, kilopix::kPreset17Inch); }
+// --- other windows and the end --------------------------------------------------------
 
 void TForm1::inchCustomClick()
 {
     if (CustomMonitor)
         CustomMonitor->exec();
 }
-
-// --- switches -----------------------------------------------------------------------
-
-void TForm1::Minimalizovat1Click()
-{
-    if (!state_.minimizeNext) {
-        // The click has already toggled the mark; it stays off until the box is closed.
-        Minimalizovat1->setChecked(false);
-        platform_.informationBox("pozor", "Projeví se při příštím spuštění programu");
-        state_.minimizeNext = true;
-        Minimalizovat1->setChecked(true);
-    } else {
-        state_.minimizeNext = false;
-        Minimalizovat1->setChecked(false);
-    }
-}
-
-void TForm1::AutoSave1Click()
-{
-    state_.autoSave = !state_.autoSave;
-    AutoSave1->setChecked(state_.autoSave);
-}
-
-// --- other windows and the end --------------------------------------------------------
 
 void TForm1::StatsClick()
 {

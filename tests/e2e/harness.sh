@@ -15,6 +15,7 @@
 #   e2e_title_is WIN TITLE    whether it is TITLE; e2e_map_state_is WIN STATE likewise
 #   e2e_ended                 whether the program has ended; e2e_not CMD... negates CMD
 #   e2e_move X Y              move the pointer and wait until it is there
+#   e2e_open_menu             right click on the bar's background, wait for the menu
 #   e2e_warp_window BINARY    map the warp window (tests/e2e/warp_window.cpp) over the screen
 #   e2e_warp "X Y MS ..."     let it warp the pointer through the list and wait until done
 #   e2e_stop [SIGNAL]         send SIGTERM (or SIGNAL) and wait for the exit (status in $E2E_STATUS)
@@ -112,6 +113,18 @@ e2e_bar_shown() {
   done
   return 1
 }
+
+# A right click on the background of the bar at 200, 200 (x + 120 lies between the
+# two labels); waits until the menu is shown.
+e2e_open_menu() {
+  e2e_move 320 207
+  local before
+  before=$(e2e_shown_windows)
+  xdotool click 3
+  e2e_until 10 e2e_more_shown_than "$before" || e2e_fail "the menu did not open"
+}
+e2e_shown_windows() { xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null | wc -l; }
+e2e_more_shown_than() { [ "$(e2e_shown_windows)" -gt "$1" ]; }
 
 e2e_map_state() { xwininfo -id "$1" | sed -n 's/^ *Map State: *//p'; }
 e2e_map_state_is() { [ "$(e2e_map_state "$1")" = "$2" ]; }

@@ -15,14 +15,8 @@ e2e_wait_bar
 # open_dialog: right click on the bar at 200, 200 (181 x 15; x + 120 is background
 # between the two labels), "Monitor" > "Jiný..." with the keyboard; sets $dialog
 # and gives it the focus.
-shown_windows() { xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null | wc -l; }
-more_shown_than() { [ "$(shown_windows)" -gt "$1" ]; }
 open_dialog() {
-  e2e_move 320 207
-  local before
-  before=$(shown_windows)
-  xdotool click 3
-  e2e_until 10 more_shown_than "$before" || e2e_fail "the menu did not open"
+  e2e_open_menu
   # The menu opens with nothing selected; Down reaches "Monitor", Right opens it on
   # "14 \"", three more Downs reach "Jiný...".
   xdotool key --delay 80 Down Right Down Down Down Return

@@ -34,8 +34,8 @@ void TestAboutWindow::iconHasEveryRenderedSize()
 void TestAboutWindow::showsWithoutBlockingAndRaisesOnSecondCommand()
 {
     kilopix::test::SettingsDir dir;
-    kilopix::test::FakePlatform platform;
-    TForm1 mainWindow(platform);
+    kilopix::test::FakeDesktop desktop;
+    TForm1 mainWindow(desktop.sampling);
     mainWindow.show();
     TForm2 form;
     mainWindow.setSecondaryWindows(&form, nullptr, nullptr);

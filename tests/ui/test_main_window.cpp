@@ -1,5 +1,6 @@
-// The main window against a fake cursor and screen: menu commands, keys, mouse,
-// the minimized run and the settings written at exit.
+// The main window against a fake cursor and screen: the widgets the presenter's
+// calls land on, the menu tree, keys and mouse, the minimized run's taskbar entry,
+// the readout under the system locale and the notice box.
 
 #include "fake_platform.h"
 #include "main_window.h"
@@ -10,11 +11,14 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
+using kilopix::test::FakeDesktop;
 using kilopix::test::FakePlatform;
 using kilopix::test::SettingsDir;
 using kilopix::test::settingsLines;
@@ -24,12 +28,13 @@ class TestMainWindow : public QObject {
 
 private:
     std::unique_ptr<SettingsDir> dir_;
-    FakePlatform platform_;
+    FakeDesktop desktop_;
+    FakePlatform& platform_ = desktop_.platform;
 
     std::unique_ptr<TForm1> start(const QStringList& lines)
     {
         SettingsDir::write(lines);
-        return std::make_unique<TForm1>(platform_);
+        return std::make_unique<TForm1>(desktop_.sampling);
     }
     static QAction* action(TForm1& f, const char* name)
     {
@@ -38,15 +43,6 @@ private:
             qWarning("no action %s", name);
         return a;
     }
-    static QStringList checkedOf(TForm1& f, std::initializer_list<const char*> names)
-    {
-        QStringList out;
-        for (const char* n : names)
-            if (action(f, n)->isChecked())
-                out << QLatin1String(n);
-        return out;
-    }
-
 private slots:
     void init()
     {
@@ -55,13 +51,9 @@ private slots:
     }
     void cleanup() { dir_.reset(); }
 
-    void firstRunWritesDefaultsAndShowsDesignState()
+    void firstRunShowsTheDesignedBar()
     {
-        platform_.cursor = {412, 300};
-        TForm1 f(platform_);
-        QCOMPARE(SettingsDir::read(), settingsLines());
-        QCOMPARE(f.state().lastPos, (kilopix::Point{412, 300}));
-        QCOMPARE(f.state().screenWidth, 1024);
+        TForm1 f(desktop_.sampling);
         QCOMPARE(f.Label2->text(), QStringLiteral("cm"));
         QCOMPARE(f.pos(), QPoint(200, 200));
         QCOMPARE(f.size(), QSize(181, 15));
@@ -77,7 +69,7 @@ private slots:
 
     void menuTreeInOrder()
     {
-        TForm1 f(platform_);
+        TForm1 f(desktop_.sampling);
         QStringList tree;
         std::function<void(QMenu*, int)> walk = [&](QMenu* m, int level) {
             for (QAction* a : m->actions()) {
@@ -121,123 +113,30 @@ private slots:
             QVERIFY(!monitor->isCheckable());
     }
 
-    void unitCommand_data()
-    {
-        QTest::addColumn<QString>("unitLine");
-        QTest::addColumn<QString>("distanceLine");
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<double>("distance");
-        QTest::addColumn<QString>("label");
-        // Screen 1024 wide, calibration 25: 32 pixels make a centimetre.
-        QTest::newRow("cm to m divides by 100") << "1" << "250" << "Metry" << 2.5 << "m";
-        QTest::newRow("unit in force keeps the total") << "1" << "250" << "Centimetry" << 250.0 << "cm";
-        QTest::newRow("px to cm divides by the scale") << "0" << "2048" << "Centimetry" << 64.0 << "cm";
-        QTest::newRow("cm to px multiplies by the scale") << "1" << "64" << "Pixely" << 2048.0 << "px";
-        QTest::newRow("km to m multiplies by 1000") << "3" << "1" << "Metry" << 1000.0 << "m";
-        QTest::newRow("m to km") << "2" << "1" << "Kilometry" << 0.001 << "km";
-        QTest::newRow("unknown unit keeps the total") << "7" << "5" << "Kilometry" << 5.0 << "km";
-    }
-    void unitCommand()
-    {
-        QFETCH(QString, unitLine);
-        QFETCH(QString, distanceLine);
-        QFETCH(QString, item);
-        QFETCH(double, distance);
-        QFETCH(QString, label);
-        auto f = start(settingsLines({{1, distanceLine}, {2, unitLine}, {4, QStringLiteral("2")}}));
-        action(*f, item.toLatin1().constData())->trigger();
-        QCOMPARE(f->state().distance, distance);
-        QCOMPARE(checkedOf(*f, {"Pixely", "Centimetry", "Metry", "Kilometry"}), QStringList{item});
-        QCOMPARE(f->Label2->text(), label);
-        // A unit click leaves the other submenus' marks alone.
-        QCOMPARE(checkedOf(*f, {"Fastest", "sec1", "sec2", "sec5"}), QStringList{QStringLiteral("sec2")});
-    }
-
-    void presetThenPixelsToCentimetres()
-    {
-        platform_.screenWidth = 800;
-        auto f = start(settingsLines({{1, QStringLiteral("300")}, {2, QStringLiteral("0")}}));
-        f->inch14->trigger();
-        QCOMPARE(f->state().distance, 300.0); // a preset converts nothing
-        QCOMPARE(f->state().pixPerCm, 30.0f);
-        f->Centimetry->trigger();
-        QCOMPARE(f->state().distance, 10.0);
-    }
-
-    void refreshCommand_data()
+    // Each item reaches its command, and the command's mark lands on that item:
+    // the item starts checked, so the click's own toggle would leave it unchecked.
+    void itemMarksItself_data()
     {
         QTest::addColumn<QString>("item");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("interval");
-        QTest::newRow("fastest is 1 ms") << "Fastest" << 0 << 1;
-        QTest::newRow("1 s") << "sec1" << 1 << 1000;
-        QTest::newRow("2 s") << "sec2" << 2 << 2000;
-        QTest::newRow("5 s has code 5") << "sec5" << 5 << 5000;
+        QTest::addColumn<QString>("unitLabel");
+        QTest::newRow("Pixely") << QStringLiteral("Pixely") << QStringLiteral("px");
+        QTest::newRow("Centimetry") << QStringLiteral("Centimetry") << QStringLiteral("cm");
+        QTest::newRow("Metry") << QStringLiteral("Metry") << QStringLiteral("m");
+        QTest::newRow("Kilometry") << QStringLiteral("Kilometry") << QStringLiteral("km");
+        for (const char* other : {"Fastest", "sec1", "sec2", "sec5", "Zaokrouhlit1", "AutoSave1"})
+            QTest::newRow(other) << QString::fromLatin1(other) << QString();
     }
-    void refreshCommand()
+    void itemMarksItself()
     {
         QFETCH(QString, item);
-        QFETCH(int, code);
-        QFETCH(int, interval);
-        auto f = start(settingsLines({{2, QStringLiteral("2")}, {4, QStringLiteral("1")}}));
-        action(*f, item.toLatin1().constData())->trigger();
-        QCOMPARE(f->state().refreshCode, code);
-        QCOMPARE(f->Timer2->interval(), interval);
-        QCOMPARE(checkedOf(*f, {"Fastest", "sec1", "sec2", "sec5"}), QStringList{item});
-        QCOMPARE(checkedOf(*f, {"Pixely", "Centimetry", "Metry", "Kilometry"}), QStringList{QStringLiteral("Metry")});
-    }
-
-    void unknownCodesFromFileKeepDesignState()
-    {
-        auto f = start(settingsLines({{2, QStringLiteral("7")}, {4, QStringLiteral("3")}}));
-        QCOMPARE(f->Label2->text(), QStringLiteral("Label2"));
-        QCOMPARE(checkedOf(*f, {"Pixely", "Centimetry", "Metry", "Kilometry"}), QStringList{QStringLiteral("Centimetry")});
-        QCOMPARE(checkedOf(*f, {"Fastest", "sec1", "sec2", "sec5"}), QStringList{QStringLiteral("Fastest")});
-        QCOMPARE(f->Timer2->interval(), 1);
-        f.reset();
-        QCOMPARE(SettingsDir::read().at(1), QStringLiteral("7"));
-        QCOMPARE(SettingsDir::read().at(3), QStringLiteral("3"));
-    }
-
-    void switches_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<int>("line");
-        QTest::newRow("rounding") << "Zaokrouhlit1" << 3;
-        QTest::newRow("periodic save") << "AutoSave1" << 9;
-    }
-    void switches()
-    {
-        QFETCH(QString, item);
-        QFETCH(int, line);
+        QFETCH(QString, unitLabel);
         auto f = start(settingsLines());
         QAction* a = action(*f, item.toLatin1().constData());
-        QVERIFY(!a->isChecked());
+        a->setChecked(true);
         a->trigger();
         QVERIFY(a->isChecked());
-        a->trigger();
-        QVERIFY(!a->isChecked());
-        a->trigger();
-        f.reset();
-        QCOMPARE(SettingsDir::read().at(line - 1), QStringLiteral("1"));
-    }
-
-    void minimizeAsksOnceThenUnchecksSilently()
-    {
-        auto f = start(settingsLines());
-        bool checkedWhileOpen = true;
-        platform_.whileBoxOpen = [&] { checkedWhileOpen = f->Minimalizovat1->isChecked(); };
-        f->Minimalizovat1->trigger();
-        QCOMPARE(platform_.boxes.size(), size_t(1));
-        QCOMPARE(platform_.boxes[0].first, std::string("pozor"));
-        QCOMPARE(platform_.boxes[0].second, std::string("Projeví se při příštím spuštění programu"));
-        QVERIFY(!checkedWhileOpen);
-        QVERIFY(f->state().minimizeNext);
-        QVERIFY(f->Minimalizovat1->isChecked());
-        f->Minimalizovat1->trigger();
-        QCOMPARE(platform_.boxes.size(), size_t(1));
-        QVERIFY(!f->state().minimizeNext);
-        QVERIFY(!f->Minimalizovat1->isChecked());
+        if (!unitLabel.isEmpty())
+            QCOMPARE(f->Label2->text(), unitLabel);
     }
 
     void inchCustomNeverChecked()
@@ -247,41 +146,27 @@ private slots:
         QVERIFY(!f->inchCustom->isChecked());
     }
 
-    void arrowKeysMoveAndExitSavesPosition_data()
+    // Qt's keys reach the bar's moves whatever the modifiers; the steps and the
+    // saved position are the presenter's.
+    void arrowKeysMoveTheWindow_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QPoint>("moved");
-        QTest::newRow("left five times") << int(Qt::Key_Left) << int(Qt::NoModifier) << QPoint(285, 200);
-        QTest::newRow("right with shift") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QPoint(315, 200);
-        QTest::newRow("up with ctrl") << int(Qt::Key_Up) << int(Qt::ControlModifier) << QPoint(300, 185);
-        QTest::newRow("down with alt") << int(Qt::Key_Down) << int(Qt::AltModifier) << QPoint(300, 215);
-        QTest::newRow("other key") << int(Qt::Key_A) << int(Qt::NoModifier) << QPoint(300, 200);
+        QTest::newRow("left") << int(Qt::Key_Left) << int(Qt::NoModifier) << QPoint(297, 200);
+        QTest::newRow("right with shift") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QPoint(303, 200);
+        QTest::newRow("up with ctrl") << int(Qt::Key_Up) << int(Qt::ControlModifier) << QPoint(300, 197);
+        QTest::newRow("down with alt") << int(Qt::Key_Down) << int(Qt::AltModifier) << QPoint(300, 203);
     }
-    void arrowKeysMoveAndExitSavesPosition()
+    void arrowKeysMoveTheWindow()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QPoint, moved);
-        auto f = start(settingsLines({{5, QStringLiteral("300")}, {6, QStringLiteral("200")},
-                                      {9, QStringLiteral("1")}}));
+        auto f = start(settingsLines({{5, QStringLiteral("300")}, {6, QStringLiteral("200")}}));
         QCOMPARE(f->pos(), QPoint(300, 200));
-        for (int i = 0; i < 5; ++i)
-            QTest::keyClick(f.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(f.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(f->pos(), moved);
-        // The periodic save keeps the position loaded at start-up.
-        f->Timer3Timer();
-        QCOMPARE(SettingsDir::read().mid(4, 2), (QStringList{QStringLiteral("300"), QStringLiteral("200")}));
-        f.reset();
-        QCOMPARE(SettingsDir::read().mid(4, 2), (QStringList{QString::number(moved.x()), QString::number(moved.y())}));
-    }
-
-    void maintenanceTickTakesScreenWidth()
-    {
-        auto f = start(settingsLines({{2, QStringLiteral("1")}}));
-        platform_.screenWidth = 800;
-        f->Timer3Timer();
-        QCOMPARE(f->state().screenWidth, 800);
     }
 
     void rightClickOnBackgroundOpensMenuAtLastSample()
@@ -323,27 +208,6 @@ private slots:
         QCOMPARE(SettingsDir::read().at(0), QStringLiteral("17.500000")); // full stop in any locale
     }
 
-    // At the fastest refresh the display rests while the total stands still, and a
-    // moving total is shown once the current frame is out, with its latest value.
-    void fastestReadoutRestsAndFollowsOncePerFrame()
-    {
-        platform_.cursor = {0, 0};
-        auto f = start(settingsLines({{2, QStringLiteral("0")}}));
-        f->Timer2Timer();
-        QCOMPARE(f->Label1->text(), QStringLiteral("0"));
-        f->Timer2Timer();
-        QVERIFY(!f->Timer2->isActive());
-        QCOMPARE(f->Timer2->interval(), 1);
-
-        platform_.cursor = {3, 4};
-        f->Timer1Timer();
-        platform_.cursor = {6, 8};
-        f->Timer1Timer();
-        QCOMPARE(f->Label1->text(), QStringLiteral("0")); // nothing drawn inside the tick
-        QTRY_COMPARE(f->Label1->text(), QStringLiteral("10"));
-        QTRY_VERIFY(!f->Timer2->isActive());
-    }
-
     void minimizedRunShowsReadoutInTitle()
     {
         platform_.cursor = {0, 0};
@@ -362,14 +226,11 @@ private slots:
         platform_.cursor = {30, 40};
         QTRY_COMPARE(entry->windowTitle(), QStringLiteral("1284"));
         QCOMPARE(f->Label1->text(), loaded);
-        // Arrows do nothing here; S makes the next start a normal one.
-        const QPoint before = f->pos();
-        QTest::keyClick(f.get(), Qt::Key_Left);
-        QCOMPARE(f->pos(), before);
         f.reset();
         QCOMPARE(SettingsDir::read().at(6), QStringLiteral("1"));
     }
 
+    // The S key with a modifier still reaches the presenter as S.
     void sKeyInMinimizedRunTurnsNextMinimizeOff()
     {
         auto f = start(settingsLines({{7, QStringLiteral("1")}}));
@@ -379,22 +240,24 @@ private slots:
         QCOMPARE(SettingsDir::read().at(6), QStringLiteral("0"));
     }
 
-    void sKeyInNormalRunChangesNothing()
+    // A failed save is told in a box that never blocks: shown, not run modally,
+    // with a warning icon, and gone once closed.
+    void failedSaveShowsANonModalNotice()
     {
-        auto f = start(settingsLines());
-        f->Minimalizovat1->trigger();
-        QTest::keyClick(f.get(), Qt::Key_S);
-        QVERIFY(f->state().minimizeNext);
-    }
-
-    void unwritableDirectoryKeepsTheRunGoing()
-    {
-        auto f = start(settingsLines({{1, QStringLiteral("42")}}));
+        auto f = start(settingsLines({{9, QStringLiteral("1")}}));
         QVERIFY(QFile::remove(QStringLiteral("pixtrack.ini")));
         QVERIFY(QDir().mkdir(QStringLiteral("pixtrack.ini"))); // the name is taken by a folder
-        f->AutoSave1->trigger();
         f->Timer3Timer();
-        QCOMPARE(f->state().distance, 42.0);
+        auto* box = f->findChild<QMessageBox*>(QStringLiteral("noticeBox"));
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(box->windowTitle(), QStringLiteral("Kilopix"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QVERIFY(box->text().startsWith(QStringLiteral("Soubor pixtrack.ini se nepodařilo uložit (")));
+        QPointer<QMessageBox> gone = box;
+        box->close();
+        QTRY_VERIFY(!gone);
         f.reset(); // the exit save fails with a message on stderr, nothing else
     }
 };

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-using kilopix::test::FakePlatform;
+using kilopix::test::FakeDesktop;
 using kilopix::test::SettingsDir;
 
 namespace {
@@ -54,7 +54,9 @@ private slots:
     void minimizeShowsInformationBoxOwnedByNoWindow()
     {
         kilopix::ui::QtPlatform platform;
-        TForm1 f(platform);
+        kilopix::SteadyClock clock;
+        kilopix::PointerSampling sampling(platform, clock);
+        TForm1 f(sampling);
         f.show();
         bool seen = false;
         whenModal([&](QWidget* w) {
@@ -77,15 +79,15 @@ private slots:
 
     void monitorDialogIsModalAndSamplingGoesOn()
     {
-        FakePlatform platform;
-        platform.cursor = {10, 10};
-        TForm1 f(platform);
+        FakeDesktop desktop;
+        desktop.platform.cursor = {10, 10};
+        TForm1 f(desktop.sampling);
         TCustomMonitor monitor(f.state());
         f.setSecondaryWindows(nullptr, nullptr, &monitor);
         bool seen = false;
         whenModal([&](QWidget* w) {
             seen = w == &monitor;
-            platform.cursor = {412, 300};
+            desktop.platform.cursor = {412, 300};
             QTRY_COMPARE(f.state().lastPos, (kilopix::Point{412, 300}));
             monitor.reject();
         });
@@ -97,8 +99,8 @@ private slots:
 
     void statsWindowIsModal()
     {
-        FakePlatform platform;
-        TForm1 f(platform);
+        FakeDesktop desktop;
+        TForm1 f(desktop.sampling);
         TSt stats;
         f.setSecondaryWindows(nullptr, &stats, nullptr);
         bool seen = false;
@@ -112,8 +114,8 @@ private slots:
 
     void aboutIsShownWithoutBlockingAndRaisedWhenShown()
     {
-        FakePlatform platform;
-        TForm1 f(platform);
+        FakeDesktop desktop;
+        TForm1 f(desktop.sampling);
         TForm2 about;
         f.setSecondaryWindows(&about, nullptr, nullptr);
         f.About->trigger(); // returns at once
@@ -124,6 +126,30 @@ private slots:
         about.close();
         f.About->trigger();
         QVERIFY(about.isVisible());
+    }
+
+    // A termination signal or the end of the session quits the program, which
+    // closes the box as if OK were pressed: that is no confirmation.
+    void quittingWhileTheBoxIsOpenLeavesTheNextRunNormal()
+    {
+        kilopix::ui::QtPlatform platform;
+        kilopix::SteadyClock clock;
+        kilopix::PointerSampling sampling(platform, clock);
+        TForm1 f(sampling);
+        bool seen = false;
+        whenModal([&](QWidget* w) {
+            seen = qobject_cast<QMessageBox*>(w) != nullptr;
+            QEvent quit(QEvent::Quit); // what quitting sends the application
+            QCoreApplication::sendEvent(qApp, &quit);
+        });
+        f.Minimalizovat1->trigger();
+        QVERIFY(seen);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!f.state().minimizeNext);
+        QVERIFY(!f.Minimalizovat1->isChecked());
+        // Leave the quitting state, in which every later modal loop would end at once.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 };
 

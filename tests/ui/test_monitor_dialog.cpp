@@ -375,17 +375,17 @@ void TestMonitorDialog::coordinateTimerRunsOnlyWhileShown()
 void TestMonitorDialog::menuOpensDialogOnLiveCursor()
 {
     kilopix::test::SettingsDir dir;
-    kilopix::test::FakePlatform platform;
-    platform.cursor = {10, 10};
-    TForm1 form(platform);
+    kilopix::test::FakeDesktop desktop;
+    desktop.platform.cursor = {10, 10};
+    TForm1 form(desktop.sampling);
     TCustomMonitor dlg(form.state());
     form.setSecondaryWindows(nullptr, nullptr, &dlg);
     bool followed = false;
     QTimer::singleShot(0, &dlg, [&] {
         QTRY_VERIFY(dlg.isVisible());
-        platform.cursor = {412, 300};
+        desktop.platform.cursor = {412, 300};
         QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));
-        platform.cursor = {0, 767};
+        desktop.platform.cursor = {0, 767};
         QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 0 y: 767"));
         followed = true;
         dlg.Edit1->setText(QStringLiteral("27.5"));

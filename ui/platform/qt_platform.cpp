@@ -1,5 +1,6 @@
 #include "platform/qt_platform.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -42,6 +43,20 @@ QScreen* screenForDevice(QPoint p)
     }
     return QGuiApplication::primaryScreen();
 }
+
+// Notes the application's quit event, which ends a modal box's loop.
+class QuitWatch final : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Quit)
+            seen = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 int toInt32(qreal v)
 {
@@ -124,14 +139,20 @@ std::int32_t QtPlatform::primaryScreenWidth()
     return toInt32(s->geometry().width() * s->devicePixelRatio());
 }
 
-void QtPlatform::informationBox(std::string_view caption, std::string_view text)
+bool QtPlatform::informationBox(std::string_view caption, std::string_view text)
 {
     QMessageBox box(QMessageBox::Information,
                     QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("informationBox"));
+    // Quitting (a termination signal, the end of the session) closes every window,
+    // this box too, as if its OK were pressed: watch for it.
+    QuitWatch quit;
+    QCoreApplication::instance()->installEventFilter(&quit);
     box.exec();
+    QCoreApplication::instance()->removeEventFilter(&quit);
+    return !quit.seen && box.clickedButton() == box.button(QMessageBox::Ok);
 }
 
 } // namespace kilopix::ui

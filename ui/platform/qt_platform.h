@@ -3,7 +3,7 @@
 // logical (scaled) pixels; the program counts device pixels, so this is also where
 // the two are converted.
 
-#include "platform/platform.h"
+#include "presenter/platform.h"
 
 #include <QPoint>
 
@@ -17,7 +17,7 @@ public:
     // position read is reported again: a failed query must not count as a leap.
     Point cursorPos() override;
     std::int32_t primaryScreenWidth() override;
-    void informationBox(std::string_view caption, std::string_view text) override;
+    bool informationBox(std::string_view caption, std::string_view text) override;
 
 private:
     bool connectionBroken() const;

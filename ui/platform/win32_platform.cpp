@@ -39,12 +39,13 @@ std::int32_t Win32Platform::primaryScreenWidth()
     return static_cast<std::int32_t>(GetSystemMetrics(SM_CXSCREEN));
 }
 
-void Win32Platform::informationBox(std::string_view caption, std::string_view text)
+bool Win32Platform::informationBox(std::string_view caption, std::string_view text)
 {
     // MessageBoxW reads NUL-terminated strings; the wstrings provide the terminator.
     const std::wstring wCaption = utf8ToWide(caption);
     const std::wstring wText = utf8ToWide(text);
-    MessageBoxW(nullptr, wText.c_str(), wCaption.c_str(), MB_OK | MB_ICONINFORMATION);
+    // A quit message posted while the box is open ends it with another result.
+    return MessageBoxW(nullptr, wText.c_str(), wCaption.c_str(), MB_OK | MB_ICONINFORMATION) == IDOK;
 }
 
 } // namespace kilopix::ui

@@ -2,7 +2,7 @@
 // The Windows desktop behind the Platform interface: cursor, primary screen width
 // and the information box, straight from user32. Qt-free.
 
-#include "platform/platform.h"
+#include "presenter/platform.h"
 
 #include <string>
 #include <string_view>
@@ -20,8 +20,9 @@ public:
     // refuses as a screen width.
     std::int32_t primaryScreenWidth() override;
 
-    // MessageBoxW with an information icon and one OK button, owned by no window.
-    void informationBox(std::string_view caption, std::string_view text) override;
+    // MessageBoxW with an information icon and one OK button, owned by no window;
+    // true when the user pressed OK.
+    bool informationBox(std::string_view caption, std::string_view text) override;
 
 private:
     Point lastGood_{};

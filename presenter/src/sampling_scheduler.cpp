@@ -1,6 +1,6 @@
-#include "sampling_scheduler.h"
+#include "presenter/sampling_scheduler.h"
 
-namespace kilopix::ui {
+namespace kilopix {
 
 SamplingScheduler::SamplingScheduler(std::int64_t nowMs, Timing timing)
     : timing_(timing), lastActivityMs_(nowMs), lastSampleMs_(nowMs - 1), interval_(timing.fastMs)
@@ -42,4 +42,4 @@ bool SamplingScheduler::sampled(std::int64_t nowMs, bool moved)
     return changed;
 }
 
-} // namespace kilopix::ui
+} // namespace kilopix

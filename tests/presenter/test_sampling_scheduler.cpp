@@ -2,7 +2,7 @@
 // millisecond, the motion events it sends, and the sampling timer driven the way the
 // program drives it. Totals are compared with plain polling at every millisecond.
 
-#include "sampling_scheduler.h"
+#include "presenter/sampling_scheduler.h"
 
 #include "kilopix/sampling.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using kilopix::MeterState;
 using kilopix::Point;
-using kilopix::ui::SamplingScheduler;
+using kilopix::SamplingScheduler;
 
 struct Move {
     int atMs;

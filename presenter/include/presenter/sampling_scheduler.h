@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace kilopix::ui {
+namespace kilopix {
 
 class SamplingScheduler {
 public:
@@ -60,4 +60,4 @@ private:
     bool catchUp_ = false;
 };
 
-} // namespace kilopix::ui
+} // namespace kilopix

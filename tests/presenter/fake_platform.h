@@ -2,7 +2,9 @@
 // A desktop for tests: the cursor is where the test puts it, the screen as wide as
 // the test says, and information boxes are recorded instead of shown.
 
-#include "platform/platform.h"
+#include "presenter/clock.h"
+#include "presenter/platform.h"
+#include "presenter/pointer_sampling.h"
 
 #include <functional>
 #include <string>
@@ -11,21 +13,30 @@
 
 namespace kilopix::test {
 
-class FakePlatform final : public kilopix::ui::Platform {
+class FakePlatform final : public kilopix::Platform {
 public:
     Point cursor{100, 100};
     std::int32_t screenWidth = 1024;
     std::vector<std::pair<std::string, std::string>> boxes; // caption, text
     std::function<void()> whileBoxOpen;                    // runs "inside" the modal box
+    bool boxConfirmed = true;                              // false: the box ends as the program quits
 
     Point cursorPos() override { return cursor; }
     std::int32_t primaryScreenWidth() override { return screenWidth; }
-    void informationBox(std::string_view caption, std::string_view text) override
+    bool informationBox(std::string_view caption, std::string_view text) override
     {
         boxes.emplace_back(std::string(caption), std::string(text));
         if (whileBoxOpen)
             whileBoxOpen();
+        return boxConfirmed;
     }
+};
+
+// The fake desktop polled every millisecond, as a desktop without motion events is.
+struct FakeDesktop {
+    FakePlatform platform;
+    kilopix::SteadyClock clock;
+    kilopix::PointerSampling sampling{platform, clock};
 };
 
 } // namespace kilopix::test

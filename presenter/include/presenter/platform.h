@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace kilopix::ui {
+namespace kilopix {
 
 class Platform {
 public:
@@ -21,7 +21,9 @@ public:
     virtual std::int32_t primaryScreenWidth() = 0;
 
     // Modal information box owned by no window, with one OK button (UTF-8 texts).
-    virtual void informationBox(std::string_view caption, std::string_view text) = 0;
+    // True when the user dismissed it; false when it ended because the program is
+    // quitting (a termination signal, the end of the session).
+    virtual bool informationBox(std::string_view caption, std::string_view text) = 0;
 };
 
-} // namespace kilopix::ui
+} // namespace kilopix

@@ -1,0 +1,23 @@
+#pragma once
+// Problems the user is told about: once per kind and run in a box that never
+// blocks, and on standard error every time.
+
+#include <string>
+
+namespace kilopix {
+
+enum class Notice {
+    ReadFailed,         // the settings file exists but could not be read
+    SaveFailed,         // a save of the settings file failed
+    FileKeptAside,      // a damaged settings file was moved aside and replaced
+    SecondInstance,     // another run of the program already counts
+    PointerNotFollowed, // the desktop shows the pointer only over the program's windows
+};
+
+struct NoticeReport {
+    Notice kind;
+    std::string text; // Czech, for the box
+    std::string log;  // for standard error, ended by a newline
+};
+
+} // namespace kilopix

@@ -1,0 +1,108 @@
+#pragma once
+// Where the pointer is, and when to look. A Platform that also paces the sampling
+// timer: a sample taken while the pointer stands still adds nothing, so where the
+// desktop reports motion the timer slows down between movements (see
+// SamplingScheduler), and a motion source wakes a sample at once. A desktop
+// without one is polled every millisecond.
+//
+// The desktop sides (X11, Win32) derive from this and keep only their event
+// source: they call motionArrived() for each batch of motion and may read the
+// pointer their own way. Qt-free: the front end supplies the timer and the clock.
+
+#include "presenter/clock.h"
+#include "presenter/notice.h"
+#include "presenter/platform.h"
+#include "presenter/sampling_scheduler.h"
+
+#include <functional>
+#include <vector>
+
+namespace kilopix {
+
+// The sampling timer as the pacing sees it: a repeating timer of the front end.
+class SamplingTimer {
+public:
+    virtual ~SamplingTimer() = default;
+    virtual void setInterval(int ms) = 0;
+};
+
+enum class SamplingPace {
+    EveryMillisecond, // no motion source: plain polling at 1 ms for good
+    EachMotion,       // each batch of motion is sampled as it arrives; the timer only
+                      // catches up, notices stillness and polls for warps (X11)
+    FastWhileMoving,  // the timer runs at 1 ms while motion comes and polls slowly in
+                      // between; motion only wakes a resting timer (Win32)
+};
+
+class PointerSampling : public Platform {
+public:
+    PointerSampling(Platform& desktop, Clock& clock, SamplingPace pace = SamplingPace::EveryMillisecond);
+
+    // Paces `timer` from now on; `sampleAt` runs one sampling step at a position.
+    void drive(SamplingTimer& timer, std::function<void(Point)> sampleAt);
+    // Lets go of the timer, the step and the notice sink: their owner is going.
+    void release();
+
+    // One sample of the pointer now, then the pacing: the sampling timer's tick, and
+    // the hook for an extra event source that knows the pointer moved.
+    void sampleNow();
+
+    // A position pushed by a source that reports positions rather than motion:
+    // sampled at once, at most once per millisecond; a later one in the same
+    // millisecond waits for the timer's catch-up, which reads the pointer.
+    void positionPushed(Point p);
+
+    // Problems found by the desktop side, handed to `sink` (the presenter); those
+    // reported before a sink is set wait for it.
+    void report(NoticeReport notice);
+    void onNotice(std::function<void(const NoticeReport&)> sink);
+
+    Clock& clock() { return clock_; }
+
+    Point cursorPos() final;
+    std::int32_t primaryScreenWidth() override { return desktop_.primaryScreenWidth(); }
+    bool informationBox(std::string_view caption, std::string_view text) override
+    {
+        return desktop_.informationBox(caption, text);
+    }
+
+protected:
+    Platform& desktop() { return desktop_; }
+
+    // The pointer as this desktop side reads it; the desktop's cursor by default.
+    virtual Point readPointer() { return desktop_.cursorPos(); }
+    // Motion that arrived with the last pointer read and is already accounted for
+    // by it (X11 reads queued events with the reply); emptied here.
+    virtual bool takeQueuedMotion() { return false; }
+    // True, once, when the last readPointer() gave a position the desktop side had
+    // queued (a recorded warp target) rather than the pointer itself: the pointer is
+    // then read again at once, so every queued position and the one now are sampled.
+    virtual bool lastReadWasQueued() { return false; }
+
+    // Where the pointer was when the source started, so the first sample's move is seen.
+    void startAt(Point p) { lastRead_ = lastSeen_ = p; }
+
+    // The motion source reported motion. True when a sample was taken for it;
+    // false when the timer takes the next one (the caller then drops the events).
+    bool motionArrived();
+
+private:
+    void sample(Point p);
+    void afterSample();
+    void applyInterval();
+
+    Platform& desktop_;
+    Clock& clock_;
+    SamplingPace pace_;
+    SamplingScheduler scheduler_;
+    SamplingTimer* timer_ = nullptr;
+    std::function<void(Point)> sampleAt_;
+    int appliedMs_ = -1;
+    Point lastRead_{};     // the latest position read or pushed
+    Point lastSeen_{};     // the position of the previous sample
+    bool motionSeen_ = false; // motion since the last sample (FastWhileMoving)
+    std::vector<NoticeReport> pending_;
+    std::function<void(const NoticeReport&)> sink_;
+};
+
+} // namespace kilopix

@@ -1,0 +1,126 @@
+#include "presenter/pointer_sampling.h"
+
+#include <utility>
+
+namespace kilopix {
+
+PointerSampling::PointerSampling(Platform& desktop, Clock& clock, SamplingPace pace)
+    : desktop_(desktop), clock_(clock), pace_(pace), scheduler_(clock.nowMs())
+{
+}
+
+void PointerSampling::drive(SamplingTimer& timer, std::function<void(Point)> sampleAt)
+{
+    timer_ = &timer;
+    sampleAt_ = std::move(sampleAt);
+    appliedMs_ = -1;
+    applyInterval();
+}
+
+void PointerSampling::release()
+{
+    timer_ = nullptr;
+    sampleAt_ = nullptr;
+    sink_ = nullptr;
+}
+
+Point PointerSampling::cursorPos()
+{
+    lastRead_ = readPointer();
+    return lastRead_;
+}
+
+void PointerSampling::sampleNow()
+{
+    sample(cursorPos());
+}
+
+void PointerSampling::positionPushed(Point p)
+{
+    lastRead_ = p;
+    if (!sampleAt_)
+        return;
+    if (scheduler_.motionArrived(clock_.nowMs()))
+        sample(p);
+    else
+        applyInterval();
+}
+
+bool PointerSampling::motionArrived()
+{
+    if (!sampleAt_)
+        return false;
+    switch (pace_) {
+    case SamplingPace::EveryMillisecond:
+        return false;
+    case SamplingPace::EachMotion:
+        // One sample per batch of events, no ticks in between, and no two moves
+        // merged unless they arrive within one millisecond.
+        if (scheduler_.motionArrived(clock_.nowMs())) {
+            sampleNow();
+            return true;
+        }
+        applyInterval();
+        return false;
+    case SamplingPace::FastWhileMoving:
+        // Up to a thousand events a second with a gaming mouse: while fast only
+        // take note, the next tick samples.
+        motionSeen_ = true;
+        if (scheduler_.fast() || !scheduler_.motion(clock_.nowMs()))
+            return false;
+        applyInterval();
+        sampleNow();
+        return true;
+    }
+    return false;
+}
+
+void PointerSampling::sample(Point p)
+{
+    if (sampleAt_)
+        sampleAt_(p);
+    afterSample();
+}
+
+// Runs after every sample: on motion, on the timer's tick, catch-up or slow poll.
+void PointerSampling::afterSample()
+{
+    while (sampleAt_ && lastReadWasQueued())
+        sampleAt_(cursorPos());
+    const bool queued = takeQueuedMotion();
+    const bool motion = std::exchange(motionSeen_, false) || queued;
+    const bool moved = lastRead_ != lastSeen_;
+    lastSeen_ = lastRead_;
+    if (pace_ == SamplingPace::EveryMillisecond)
+        return;
+    scheduler_.sampled(clock_.nowMs(), moved || motion);
+    applyInterval();
+}
+
+void PointerSampling::applyInterval()
+{
+    const int want = pace_ == SamplingPace::EveryMillisecond ? SamplingScheduler::Timing{}.fastMs
+                     : pace_ == SamplingPace::EachMotion     ? scheduler_.eventIntervalMs()
+                                                             : scheduler_.intervalMs();
+    if (timer_ && want != appliedMs_) {
+        appliedMs_ = want;
+        timer_->setInterval(want);
+    }
+}
+
+void PointerSampling::report(NoticeReport notice)
+{
+    if (sink_)
+        sink_(notice);
+    else
+        pending_.push_back(std::move(notice));
+}
+
+void PointerSampling::onNotice(std::function<void(const NoticeReport&)> sink)
+{
+    sink_ = std::move(sink);
+    for (const NoticeReport& n : std::exchange(pending_, {}))
+        sink_(n);
+}
+
+} // namespace kilopix

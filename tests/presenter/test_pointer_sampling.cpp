@@ -1,0 +1,195 @@
+// The pointer sampling's pacing of the sampling timer, for each pace, against a
+// fake desktop, a clock stepped by hand and a timer that only records its interval.
+
+#include "fake_platform.h"
+#include "recording_view.h"
+
+#include "presenter/pointer_sampling.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kilopix::Point;
+using kilopix::PointerSampling;
+using kilopix::SamplingPace;
+using kilopix::SamplingScheduler;
+
+struct RecordingTimer final : kilopix::SamplingTimer {
+    std::vector<int> intervals;
+    void setInterval(int ms) override { intervals.push_back(ms); }
+    int now() const { return intervals.empty() ? 0 : intervals.back(); }
+};
+
+// A desktop side whose motion source the test drives.
+class TestSource final : public PointerSampling {
+public:
+    using PointerSampling::PointerSampling;
+    using PointerSampling::motionArrived;
+    bool queued = false; // motion read with the last pointer reply
+    int queueReads = 0;
+
+private:
+    bool takeQueuedMotion() override
+    {
+        ++queueReads;
+        return std::exchange(queued, false);
+    }
+};
+
+// A desktop side that queues positions it learnt of without reading the pointer
+// (recorded warp targets), each handed out before the pointer itself.
+class QueuingSource final : public PointerSampling {
+public:
+    using PointerSampling::PointerSampling;
+    using PointerSampling::motionArrived;
+    std::vector<Point> targets;
+
+private:
+    Point readPointer() override
+    {
+        if (targets.empty())
+            return PointerSampling::readPointer();
+        const Point next = targets.front();
+        targets.erase(targets.begin());
+        queuedRead_ = true;
+        return next;
+    }
+    bool lastReadWasQueued() override { return std::exchange(queuedRead_, false); }
+    bool queuedRead_ = false;
+};
+
+class PointerPacing : public testing::Test {
+protected:
+    kilopix::test::FakePlatform desktop;
+    kilopix::test::FakeClock clock;
+    RecordingTimer timer;
+    std::vector<Point> samples;
+    const SamplingScheduler::Timing timing;
+
+    void drive(PointerSampling& s)
+    {
+        s.drive(timer, [this](Point p) { samples.push_back(p); });
+    }
+    // Leaves the pointer still until the timer rests at its slow poll, then moves
+    // it (in a millisecond of its own) with nothing sampled yet.
+    void restThenMove(TestSource& s)
+    {
+        runTimer(s, timing.restAfterMs + timing.restPollMs);
+        EXPECT_EQ(timer.now(), timing.restPollMs);
+        samples.clear();
+        s.queueReads = 0;
+        clock.now += 1;
+        desktop.cursor = {3, 4};
+    }
+    // The sampling timer's ticks from now until `ms` later, at its interval.
+    void runTimer(PointerSampling& s, int ms)
+    {
+        for (const std::int64_t end = clock.now + ms; clock.now + timer.now() <= end;) {
+            clock.now += timer.now();
+            s.sampleNow();
+        }
+    }
+};
+
+TEST_F(PointerPacing, WithoutAMotionSourceItPollsEveryMillisecondForGood)
+{
+    PointerSampling polling(desktop, clock);
+    drive(polling);
+    runTimer(polling, 2000);
+    EXPECT_EQ(timer.intervals, std::vector<int>{timing.fastMs});
+    EXPECT_EQ(samples.size(), 2000u);
+}
+
+TEST_F(PointerPacing, EachMotionIsSampledOnArrivalAndTheTimerOnlyCatchesUp)
+{
+    TestSource x11(desktop, clock, SamplingPace::EachMotion);
+    drive(x11);
+    EXPECT_EQ(timer.now(), timing.stillMs); // fast, but motion is sampled as it comes
+    restThenMove(x11);
+    EXPECT_TRUE(x11.motionArrived());
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0], (Point{3, 4}));
+    EXPECT_EQ(timer.now(), timing.stillMs);
+    EXPECT_EQ(x11.queueReads, 1); // the queue is emptied after each sample
+    // A second batch in the same millisecond waits for the catch-up tick.
+    EXPECT_FALSE(x11.motionArrived());
+    EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(timer.now(), timing.fastMs);
+}
+
+TEST_F(PointerPacing, QueuedPositionsAreEachSampledInOrderThenThePointer)
+{
+    QueuingSource x11(desktop, clock, SamplingPace::EachMotion);
+    drive(x11);
+    clock.now += 1;
+    // Three warps between two reads: a 1 ms sampler would have seen each of them.
+    x11.targets = {{500, 400}, {500, 700}, {100, 400}};
+    desktop.cursor = {100, 400};
+    EXPECT_TRUE(x11.motionArrived());
+    EXPECT_EQ(samples, (std::vector<Point>{{500, 400}, {500, 700}, {100, 400}, {100, 400}}));
+    EXPECT_TRUE(x11.targets.empty());
+}
+
+TEST_F(PointerPacing, QueuedMotionKeepsTheTimerFast)
+{
+    TestSource x11(desktop, clock, SamplingPace::EachMotion);
+    drive(x11);
+    for (int i = 0; i < 2 * timing.stillMs; ++i) {
+        clock.now += 1;
+        x11.queued = true; // motion that came back with the pointer: no move in the end
+        x11.sampleNow();
+    }
+    EXPECT_EQ(timer.now(), timing.stillMs);
+    x11.sampleNow();
+    clock.now += timing.stillMs;
+    x11.sampleNow();
+    EXPECT_EQ(timer.now(), timing.idlePollMs);
+}
+
+TEST_F(PointerPacing, FastWhileMovingWakesARestingTimerWithASample)
+{
+    TestSource win32(desktop, clock, SamplingPace::FastWhileMoving);
+    drive(win32);
+    EXPECT_EQ(timer.now(), timing.fastMs);
+    restThenMove(win32);
+    EXPECT_TRUE(win32.motionArrived());
+    EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(timer.now(), timing.fastMs);
+    // While fast, motion only takes note: the next tick samples, and keeps it fast.
+    EXPECT_FALSE(win32.motionArrived());
+    EXPECT_EQ(samples.size(), 1u);
+    clock.now += timing.stillMs;
+    win32.sampleNow();
+    EXPECT_EQ(timer.now(), timing.fastMs);
+}
+
+TEST_F(PointerPacing, PushedPositionIsSampledWhereItWasPushed)
+{
+    PointerSampling pushed(desktop, clock, SamplingPace::EachMotion);
+    drive(pushed);
+    desktop.cursor = {1, 1}; // not where the source says
+    pushed.positionPushed({50, 60});
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0], (Point{50, 60}));
+    pushed.positionPushed({70, 80}); // same millisecond: the catch-up reads the pointer
+    EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(timer.now(), timing.fastMs);
+}
+
+TEST_F(PointerPacing, ReleasedSamplingNoLongerDrivesTheTimer)
+{
+    TestSource x11(desktop, clock, SamplingPace::EachMotion);
+    drive(x11);
+    const std::size_t applied = timer.intervals.size();
+    x11.release();
+    EXPECT_FALSE(x11.motionArrived());
+    x11.sampleNow();
+    EXPECT_TRUE(samples.empty());
+    EXPECT_EQ(timer.intervals.size(), applied);
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "platform/pointer_sampling_factory.h"
+
+#if defined(KILOPIX_HAVE_X11_EVENTS)
+#include "platform/x11_event_sampling.h"
+#endif
+#if defined(_WIN32)
+#include "platform/win32_event_sampling.h"
+#endif
+
+#include <vector>
+
+namespace kilopix::ui {
+
+namespace {
+
+using Candidate = std::unique_ptr<PointerSampling> (*)(Platform&, Clock&, std::vector<NoticeReport>&);
+
+// The event sources this build has, tried in order.
+std::vector<Candidate> candidates()
+{
+    std::vector<Candidate> out;
+#if defined(KILOPIX_HAVE_X11_EVENTS)
+    out.push_back(&X11EventSampling::start);
+#endif
+#if defined(_WIN32)
+    out.push_back([](Platform& desktop, Clock& clock, std::vector<NoticeReport>&) {
+        return Win32EventSampling::start(desktop, clock);
+    });
+#endif
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& clock)
+{
+    std::vector<NoticeReport> notices;
+    std::unique_ptr<PointerSampling> sampling;
+    for (const Candidate start : candidates()) {
+        if ((sampling = start(desktop, clock, notices)))
+            break;
+    }
+    if (!sampling)
+        sampling = std::make_unique<PointerSampling>(desktop, clock);
+    for (NoticeReport& n : notices)
+        sampling->report(std::move(n));
+    return sampling;
+}
+
+} // namespace kilopix::ui

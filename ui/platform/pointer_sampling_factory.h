@@ -1,0 +1,15 @@
+#pragma once
+// Picks how the pointer is sampled on this desktop: the first event source that
+// starts (X11 raw motion, Windows raw input), else plain 1 ms polling.
+
+#include "presenter/pointer_sampling.h"
+
+#include <memory>
+
+namespace kilopix::ui {
+
+// Never nothing. Problems found on the way (a Wayland session) are reported
+// through the returned sampling's notices.
+std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& clock);
+
+} // namespace kilopix::ui
