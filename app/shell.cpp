@@ -45,7 +45,8 @@ int runProgram(Application& app)
     // One run per working folder, held until the process ends.
     // A second run tells why and ends before it touches the file.
     std::error_code cwdError;
-    const kilopix::InstanceLock instanceLock = kilopix::InstanceLock::acquire(std::filesystem::current_path(cwdError));
+    const kilopix::InstanceLock instanceLock =
+        kilopix::InstanceLock::acquire(std::filesystem::current_path(cwdError));
     if (instanceLock.heldElsewhere()) {
         std::fprintf(stderr, "kilopix: another run already uses %s in this folder; this one ends\n",
                      kilopix::kSettingsFileName);
@@ -68,7 +69,8 @@ int runProgram(Application& app)
     kilopix::SteadyClock clock;
     // Raw pointer input paces the sampling timer where the desktop offers it.
     // Declared before the windows, so it outlives the sampling timer's owner.
-    const std::unique_ptr<kilopix::PointerSampling> sampling = kilopix::ui::startPointerSampling(desktop, clock);
+    const std::unique_ptr<kilopix::PointerSampling> sampling =
+        kilopix::ui::startPointerSampling(desktop, clock);
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TSt> St;

@@ -33,7 +33,8 @@ int main()
 
     const int scr = DefaultScreen(dpy);
     const Window root = RootWindow(dpy, scr);
-    const Window win = XCreateSimpleWindow(dpy, root, 200, 200, 181, 15, 0, BlackPixel(dpy, scr), BlackPixel(dpy, scr));
+    const Window win =
+        XCreateSimpleWindow(dpy, root, 200, 200, 181, 15, 0, BlackPixel(dpy, scr), BlackPixel(dpy, scr));
     XStoreName(dpy, win, "reference_poller");
     XMapWindow(dpy, win);
     const GC gc = XCreateGC(dpy, win, 0, nullptr);

@@ -4,10 +4,7 @@
 
 // The resources live in a static library: without an explicit reference the
 // linker may drop them.
-static void initIconResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
+static void initIconResources() { Q_INIT_RESOURCE(resources); }
 
 namespace kilopix::ui {
 QIcon applicationIcon()

@@ -73,16 +73,16 @@ protected:
 QFont labelFont(bool bold)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"),
-                   QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    f.setFamilies(
+        {QStringLiteral("MS Sans Serif"), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(kilopix::ui::deviceToLogicalLength(kLabelFontPx));
     f.setBold(bold);
     return f;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, Qt::GlobalColor colour,
-                  bool bold, int x)
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, Qt::GlobalColor colour, bool bold,
+                  int x)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -126,8 +126,8 @@ TForm1::TForm1(kilopix::PointerSampling& sampling, QWidget* parent)
     setPalette(pal);
     setAutoFillBackground(true);
     QFont f = font();
-    f.setFamilies({QStringLiteral("MS Sans Serif"),
-                   QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    f.setFamilies(
+        {QStringLiteral("MS Sans Serif"), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
     f.setPixelSize(kilopix::ui::deviceToLogicalLength(kWindowFontPx));
     setFont(f);
     setFixedSize(kilopix::ui::deviceToLogicalLength(kBarWidth),
@@ -172,10 +172,7 @@ TForm1::~TForm1()
     delete taskbarEntry_;
 }
 
-void TForm1::FormDestroy()
-{
-    presenter_.exitSave();
-}
+void TForm1::FormDestroy() { presenter_.exitSave(); }
 
 void TForm1::setSecondaryWindows(TForm2* about, TSt* stats, TCustomMonitor* monitor)
 {
@@ -191,20 +188,11 @@ void TForm1::readDecimalSeparator()
 
 // --- timers ---------------------------------------------------------------------
 
-void TForm1::Timer1Timer()
-{
-    presenter_.sampleTick();
-}
+void TForm1::Timer1Timer() { presenter_.sampleTick(); }
 
-void TForm1::Timer2Timer()
-{
-    presenter_.displayTick();
-}
+void TForm1::Timer2Timer() { presenter_.displayTick(); }
 
-void TForm1::Timer3Timer()
-{
-    presenter_.maintenanceTick();
-}
+void TForm1::Timer3Timer() { presenter_.maintenanceTick(); }
 
 // --- window events --------------------------------------------------------------
 
@@ -255,10 +243,7 @@ void TForm1::showUnitLabel(std::string_view label)
     Label2->adjustSize();
 }
 
-void TForm1::setMark(kilopix::MenuMark item, bool checked)
-{
-    markItem(item)->setChecked(checked);
-}
+void TForm1::setMark(kilopix::MenuMark item, bool checked) { markItem(item)->setChecked(checked); }
 
 kilopix::WindowPos TForm1::barPosition() const
 {
@@ -266,10 +251,7 @@ kilopix::WindowPos TForm1::barPosition() const
     return {p.x(), p.y()};
 }
 
-void TForm1::moveBar(kilopix::WindowPos to)
-{
-    move(kilopix::ui::deviceToLogical(QPoint(to.left, to.top)));
-}
+void TForm1::moveBar(kilopix::WindowPos to) { move(kilopix::ui::deviceToLogical(QPoint(to.left, to.top))); }
 
 void TForm1::enterMinimizedRun()
 {
@@ -283,10 +265,7 @@ void TForm1::enterMinimizedRun()
     hide();
 }
 
-void TForm1::hideBar()
-{
-    hide();
-}
+void TForm1::hideBar() { hide(); }
 
 void TForm1::setTaskbarTitle(const std::string& title)
 {
@@ -310,27 +289,12 @@ void TForm1::showNotice(kilopix::Notice, const std::string& text)
     box->show();
 }
 
-void TForm1::setDisplayInterval(int ms)
-{
-    Timer2->setInterval(ms);
-}
+void TForm1::setDisplayInterval(int ms) { Timer2->setInterval(ms); }
 
-void TForm1::startDisplayTimer()
-{
-    Timer2->start();
-}
+void TForm1::startDisplayTimer() { Timer2->start(); }
 
-void TForm1::stopDisplayTimer()
-{
-    Timer2->stop();
-}
+void TForm1::stopDisplayTimer() { Timer2->stop(); }
 
-void TForm1::startFrameWait(int ms)
-{
-    frameWait_->start(ms);
-}
+void TForm1::startFrameWait(int ms) { frameWait_->start(ms); }
 
-void TForm1::setSamplingInterval(int ms)
-{
-    Timer1->setInterval(ms);
-}
+void TForm1::setSamplingInterval(int ms) { Timer1->setInterval(ms); }

@@ -4,10 +4,10 @@
 // this class turns widget events into presenter calls and presenter calls into
 // widget changes.
 
-#include "kilopix/meter_state.h"
 #include "presenter/bar_presenter.h"
 #include "presenter/bar_view.h"
 #include "presenter/pointer_sampling.h"
+#include "kilopix/meter_state.h"
 
 #include <QPointer>
 #include <QString>
@@ -59,12 +59,12 @@ public:
     // The readout's decimal separator, read again from the system locale.
     void readDecimalSeparator();
 
-    QLabel* Label1 = nullptr;     // the readout, yellow
-    QLabel* Label2 = nullptr;     // the unit label, red
-    QTimer* Timer1 = nullptr;     // sampling; its interval follows the pointer sampling's pacing
-    QTimer* Timer2 = nullptr;     // display refresh, at the chosen refresh interval
+    QLabel* Label1 = nullptr; // the readout, yellow
+    QLabel* Label2 = nullptr; // the unit label, red
+    QTimer* Timer1 = nullptr; // sampling; its interval follows the pointer sampling's pacing
+    QTimer* Timer2 = nullptr; // display refresh, at the chosen refresh interval
     QMenu* PopupMenu1 = nullptr;
-    QTimer* Timer3 = nullptr;     // every six minutes: screen width and periodic save
+    QTimer* Timer3 = nullptr; // every six minutes: screen width and periodic save
 
     QMenu* Monitor = nullptr;
     QAction* inch14 = nullptr;

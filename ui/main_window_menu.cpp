@@ -44,8 +44,8 @@ struct ItemText {
 // The four radio items of a submenu, drawn with a bullet; the one at `designed`
 // is checked and the submenu's default (bold). The commands still set every
 // check mark themselves, so a click elsewhere never moves them.
-std::tuple<QAction*, QAction*, QAction*, QAction*> radioItems(QMenu* menu, QObject* owner,
-                                                              const std::array<ItemText, 4>& items, int designed)
+std::tuple<QAction*, QAction*, QAction*, QAction*>
+radioItems(QMenu* menu, QObject* owner, const std::array<ItemText, 4>& items, int designed)
 {
     auto* group = new QActionGroup(owner);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -78,13 +78,20 @@ void TForm1::buildMenu()
 
     refresh = addSubmenu(PopupMenu1, "refresh", QStringLiteral("Obnovování"));
     std::tie(Fastest, sec1, sec2, sec5) = radioItems(refresh, this,
-        {{{"Fastest", QStringLiteral("Co nejrychleji")}, {"sec1", QStringLiteral("Každou 1s")},
-          {"sec2", QStringLiteral("Každé 2s")}, {"sec5", QStringLiteral("Každých 5s")}}}, 0);
+                                                     {{{"Fastest", QStringLiteral("Co nejrychleji")},
+                                                       {"sec1", QStringLiteral("Každou 1s")},
+                                                       {"sec2", QStringLiteral("Každé 2s")},
+                                                       {"sec5", QStringLiteral("Každých 5s")}}},
+                                                     0);
 
     Units = addSubmenu(PopupMenu1, "Units", QStringLiteral("Jednotky"));
-    std::tie(Pixely, Centimetry, Metry, Kilometry) = radioItems(Units, this,
-        {{{"Pixely", QStringLiteral("Pixely")}, {"Centimetry", QStringLiteral("Centimetry")},
-          {"Metry", QStringLiteral("Metry")}, {"Kilometry", QStringLiteral("Kilometry")}}}, 1);
+    std::tie(Pixely, Centimetry, Metry, Kilometry) =
+        radioItems(Units, this,
+                   {{{"Pixely", QStringLiteral("Pixely")},
+                     {"Centimetry", QStringLiteral("Centimetry")},
+                     {"Metry", QStringLiteral("Metry")},
+                     {"Kilometry", QStringLiteral("Kilometry")}}},
+                   1);
     Zaokrouhlit1 = addItem(Units, this, "Zaokrouhlit1", QStringLiteral("Zaokrouhlit"));
     Zaokrouhlit1->setCheckable(true);
     Zaokrouhlit1->setChecked(true);
@@ -186,7 +193,4 @@ void TForm1::AboutClick()
     }
 }
 
-void TForm1::KonecClick()
-{
-    QCoreApplication::quit();
-}
+void TForm1::KonecClick() { QCoreApplication::quit(); }

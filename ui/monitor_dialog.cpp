@@ -40,8 +40,8 @@ std::optional<double> parseCalibrationText(std::string_view text, std::string_vi
     const kilopix::NumberScan scan = kilopix::scanCNumber(text, value, length);
     // The locale's separator where a full stop could stand: the first one, with no
     // full stop before it, and only if the number then reads on past it.
-    const std::size_t at = decimalPoint.empty() || decimalPoint == "." ? std::string_view::npos
-                                                                        : text.find(decimalPoint);
+    const std::size_t at =
+        decimalPoint.empty() || decimalPoint == "." ? std::string_view::npos : text.find(decimalPoint);
     if (at == std::string_view::npos || text.substr(0, at).find('.') != std::string_view::npos)
         return fromScan(scan, value);
     std::string withStop(text.substr(0, at));
@@ -58,13 +58,12 @@ std::optional<double> parseCalibrationText(std::string_view text, std::string_vi
 constexpr int kLabel2Width = 110; // room for two five-digit coordinates with signs
 }
 
-TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent)
-    : QDialog(parent), state_(state)
+TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent) : QDialog(parent), state_(state)
 {
     setObjectName(QStringLiteral("CustomMonitor"));
     setWindowTitle(QStringLiteral("Jiný monitor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setModal(true);
     // Hidden most of the time; closing it must never end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -162,10 +161,7 @@ void TCustomMonitor::Button1Click()
     accept();
 }
 
-void TCustomMonitor::Button2Click()
-{
-    reject();
-}
+void TCustomMonitor::Button2Click() { reject(); }
 
 void TCustomMonitor::sourTimer()
 {
@@ -201,7 +197,6 @@ void TCustomMonitor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         event->accept(); // neither closes nor accepts the dialog
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }

@@ -54,8 +54,8 @@ TSt::TSt(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("St"));
     setWindowTitle(QStringLiteral("Statistiky"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
     QFont f = font();
     f.setPixelSize(11);

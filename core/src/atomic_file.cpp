@@ -50,7 +50,8 @@ fs::path tempPathFor(const fs::path& target, unsigned long pid)
 std::optional<unsigned long> tempOwner(const fs::path::string_type& name, const fs::path::string_type& base)
 {
     using Char = fs::path::value_type;
-    if (name.size() <= base.size() + 1 || name.compare(0, base.size(), base) != 0 || name[base.size()] != Char('.'))
+    if (name.size() <= base.size() + 1 || name.compare(0, base.size(), base) != 0
+        || name[base.size()] != Char('.'))
         return std::nullopt;
     std::size_t i = base.size() + 1;
     auto digits = [&](unsigned long long* value) {
@@ -129,10 +130,7 @@ namespace {
 
 using detail::lastErrorText;
 
-unsigned long ownProcessId()
-{
-    return GetCurrentProcessId();
-}
+unsigned long ownProcessId() { return GetCurrentProcessId(); }
 
 bool processRuns(unsigned long pid)
 {
@@ -166,7 +164,8 @@ bool moveOver(const fs::path& from, const fs::path& to)
 std::string writeAndFlush(HANDLE h, std::string_view bytes)
 {
     DWORD written = 0;
-    if (!WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
+    if (!WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
+        || written != bytes.size())
         return lastErrorText("cannot write");
     if (!SetEndOfFile(h))
         return lastErrorText("cannot set the file's length");
@@ -224,7 +223,8 @@ std::string replaceFileAtomically(const fs::path& target, std::string_view bytes
         tmp = tempPathFor(real, GetCurrentProcessId());
         h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         createError = GetLastError();
-        if (h == INVALID_HANDLE_VALUE && createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS)
+        if (h == INVALID_HANDLE_VALUE && createError != ERROR_FILE_EXISTS
+            && createError != ERROR_ALREADY_EXISTS)
             break;
     }
     if (h == INVALID_HANDLE_VALUE) {
@@ -249,10 +249,7 @@ namespace {
 
 using detail::errnoText;
 
-unsigned long ownProcessId()
-{
-    return static_cast<unsigned long>(::getpid());
-}
+unsigned long ownProcessId() { return static_cast<unsigned long>(::getpid()); }
 
 bool processRuns(unsigned long pid)
 {
@@ -379,7 +376,8 @@ std::string replaceFileAtomically(const fs::path& target, std::string_view bytes
     Descriptor fd(fdValue);
     if (exists) {
         // Owner and group first: a change of owner may clear the set-id bits.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            && ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
             // Not ours to give away: the new file stays ours, as any file we create.
         }
         if (::fchmod(fd.get(), st.st_mode & 07777) != 0)

@@ -12,10 +12,7 @@
 
 namespace kilopix::detail {
 
-std::string errnoText(const char* what, int error)
-{
-    return std::string(what) + ": " + std::strerror(error);
-}
+std::string errnoText(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 #ifdef _WIN32
 // The system's message in UTF-8 like every other text of ours (FormatMessageA
@@ -25,8 +22,8 @@ std::string lastErrorText(const char* what)
     const DWORD code = GetLastError();
     std::string msg = std::string(what) + ": ";
     wchar_t wide[256] = {};
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                   wide, static_cast<DWORD>(std::size(wide)), nullptr);
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                   0, wide, static_cast<DWORD>(std::size(wide)), nullptr);
     char utf8[768];
     const int len = n == 0 ? 0
                            : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), utf8,
@@ -35,7 +32,8 @@ std::string lastErrorText(const char* what)
         msg.append(utf8, static_cast<std::size_t>(len));
     else
         msg += "error " + std::to_string(code);
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' ' || msg.back() == '.'))
+    while (!msg.empty()
+           && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' ' || msg.back() == '.'))
         msg.pop_back();
     return msg;
 }

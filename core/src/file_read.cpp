@@ -30,15 +30,9 @@ bool isTransient(int error)
 }
 
 // 5, 10, 20, 40 ms: under a tenth of a second in all.
-void pauseBefore(int attempt)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
-}
+void pauseBefore(int attempt) { std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt)); }
 
-int injected(const std::function<int()>& fault)
-{
-    return fault ? fault() : 0;
-}
+int injected(const std::function<int()>& fault) { return fault ? fault() : 0; }
 
 FileRead unreadable(std::string why)
 {
@@ -59,7 +53,8 @@ namespace {
 
 bool isTransientWin32(DWORD error)
 {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_TOO_MANY_OPEN_FILES;
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+           || error == ERROR_TOO_MANY_OPEN_FILES;
 }
 
 class Handle {
@@ -96,8 +91,9 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
         const int fault = injected(faults.open);
         bool transient = false;
         if (fault == 0) {
-            h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            h = CreateFileW(file.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h != INVALID_HANDLE_VALUE)
                 break;
             const DWORD e = GetLastError();

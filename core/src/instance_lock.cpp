@@ -11,8 +11,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
 #include <cwctype>
+#include <windows.h>
 #elif defined(__linux__)
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -77,10 +77,7 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept
     return *this;
 }
 
-InstanceLock::~InstanceLock()
-{
-    release();
-}
+InstanceLock::~InstanceLock() { release(); }
 
 InstanceLock InstanceLock::acquire(const std::filesystem::path& folder)
 {
@@ -103,7 +100,8 @@ InstanceLock InstanceLock::acquire(const std::filesystem::path& folder)
 #elif defined(__linux__)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return InstanceLock(State::Unavailable, kNoHandle, detail::errnoText("cannot create the lock", errno));
+        return InstanceLock(State::Unavailable, kNoHandle,
+                            detail::errnoText("cannot create the lock", errno));
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     // A leading NUL puts the name in the abstract namespace: no file, gone with the process.

@@ -133,9 +133,6 @@ std::optional<int> refreshInterval(std::int32_t refreshCode)
     }
 }
 
-bool isKnownRefreshCode(std::int32_t refreshCode)
-{
-    return refreshInterval(refreshCode).has_value();
-}
+bool isKnownRefreshCode(std::int32_t refreshCode) { return refreshInterval(refreshCode).has_value(); }
 
 } // namespace kilopix

@@ -38,7 +38,8 @@ void sampleStep(MeterState& s, Point newPos)
         return;
 
     // An unknown unit from a damaged file counts nothing.
-    const std::optional<long double> add = pixelsInUnit(static_cast<long double>(s.stepPix), s.unitCode, cmScale(s));
+    const std::optional<long double> add =
+        pixelsInUnit(static_cast<long double>(s.stepPix), s.unitCode, cmScale(s));
     if (!add)
         return;
     const double sum = static_cast<double>(static_cast<long double>(s.distance) + *add);

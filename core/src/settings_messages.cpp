@@ -73,9 +73,10 @@ std::string czechReason(std::string_view reason)
 
 std::string readFailedText(std::string_view reason)
 {
-    return "Soubor " + kFile + " nelze přečíst (" + czechReason(reason) + "). Kilopix ho během tohoto běhu "
-           "nepřepíše, takže naměřená vzdálenost se tentokrát neuloží. Zkontrolujte, zda jde o obyčejný "
-           "soubor, který smíte číst, a spusťte Kilopix znovu.";
+    return "Soubor " + kFile + " nelze přečíst (" + czechReason(reason)
+           + "). Kilopix ho během tohoto běhu "
+             "nepřepíše, takže naměřená vzdálenost se tentokrát neuloží. Zkontrolujte, zda jde o obyčejný "
+             "soubor, který smíte číst, a spusťte Kilopix znovu.";
 }
 
 std::string damagedText(int firstUnreadValue)
@@ -83,23 +84,27 @@ std::string damagedText(int firstUnreadValue)
     std::string where = std::to_string(firstUnreadValue) + ". řádek";
     if (const std::string_view name = valueName(firstUnreadValue); !name.empty())
         where += " – " + std::string(name);
-    return "Soubor " + kFile + " je poškozený (nelze přečíst " + where + "). Místo hodnot, které nešlo přečíst, "
-           "platí výchozí nastavení. Před prvním uložením Kilopix původní soubor uschová jako " + kFile
-           + kDamagedSuffix + ", aby z něj šlo údaje obnovit.";
+    return "Soubor " + kFile + " je poškozený (nelze přečíst " + where
+           + "). Místo hodnot, které nešlo přečíst, "
+             "platí výchozí nastavení. Před prvním uložením Kilopix původní soubor uschová jako "
+           + kFile + kDamagedSuffix + ", aby z něj šlo údaje obnovit.";
 }
 
 std::string keptAsideText(const std::filesystem::path& copy)
 {
     return "Poškozený soubor " + kFile + " byl uschován jako " + utf8(copy.filename())
            + " a nahrazen novým. Celkovou vzdálenost z něj můžete obnovit: když Kilopix neběží, přepište ji "
-             "do prvního řádku souboru " + kFile + ".";
+             "do prvního řádku souboru "
+           + kFile + ".";
 }
 
 std::string saveFailedText(std::string_view reason)
 {
-    return "Soubor " + kFile + " se nepodařilo uložit (" + czechReason(reason) + "). Jeho dosavadní obsah "
-           "zůstal zachován. Uvolněte místo na disku nebo zkontrolujte práva ke složce a k souboru; Kilopix "
-           "to zkusí znovu při dalším ukládání.";
+    return "Soubor " + kFile + " se nepodařilo uložit (" + czechReason(reason)
+           + "). Jeho dosavadní obsah "
+             "zůstal zachován. Uvolněte místo na disku nebo zkontrolujte práva ke složce a k souboru; "
+             "Kilopix "
+             "to zkusí znovu při dalším ukládání.";
 }
 
 std::string secondInstanceText()

@@ -68,7 +68,8 @@ SaveResult SettingsStore::save(SettingsKind kind, const MeterState& s, WindowPos
         if (!err.empty()) {
             r.ok = false;
             r.refused = true;
-            r.error = "the damaged file cannot be kept as " + copy.filename().string() + " (" + err + "), so it stays";
+            r.error = "the damaged file cannot be kept as " + copy.filename().string() + " (" + err
+                      + "), so it stays";
             return r;
         }
         keptAside_ = true;

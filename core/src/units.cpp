@@ -16,16 +16,10 @@ constexpr long double kMPerCm = 0.01L;
 constexpr long double kKmPerM = 0.001L;
 constexpr long double kKmPerCm = 0.00001L;
 
-bool usableScale(long double s)
-{
-    return s > 0 && std::isfinite(s);
-}
+bool usableScale(long double s) { return s > 0 && std::isfinite(s); }
 } // namespace
 
-bool isKnownUnit(std::int32_t code)
-{
-    return code >= Pixels && code <= Kilometres;
-}
+bool isKnownUnit(std::int32_t code) { return code >= Pixels && code <= Kilometres; }
 
 std::string_view unitLabel(std::int32_t code)
 {
@@ -43,10 +37,7 @@ long double cmScale(const MeterState& s)
     return static_cast<long double>(s.screenWidth) * 0.00125L * static_cast<long double>(s.pixPerCm);
 }
 
-bool isUsableCalibration(double value)
-{
-    return value > 0 && std::isfinite(value);
-}
+bool isUsableCalibration(double value) { return value > 0 && std::isfinite(value); }
 
 bool isSavableCalibration(float value)
 {
@@ -54,7 +45,8 @@ bool isSavableCalibration(float value)
         return false;
     // The calibration's line: the float widened to double, fixed, six decimals.
     char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 6);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 6);
     if (written.ec != std::errc())
         return false;
     float back = 0.0f;
@@ -77,17 +69,15 @@ bool changeUnit(MeterState& s, std::int32_t newUnit)
 {
     const long double d = s.distance;
     long double result = d;
-    const bool throughPixels = (s.unitCode == Pixels) != (newUnit == Pixels)
-                               && isKnownUnit(s.unitCode) && isKnownUnit(newUnit);
+    const bool throughPixels =
+        (s.unitCode == Pixels) != (newUnit == Pixels) && isKnownUnit(s.unitCode) && isKnownUnit(newUnit);
     const long double sc = cmScale(s);
     if (throughPixels && !usableScale(sc))
         return false;
 
     // Rows: the unit before; the operations run left to right as written.
     switch (s.unitCode) {
-    case Pixels:
-        result = pixelsInUnit(d, newUnit, sc).value_or(d);
-        break;
+    case Pixels: result = pixelsInUnit(d, newUnit, sc).value_or(d); break;
     case Centimetres:
         switch (newUnit) {
         case Pixels: result = sc * d; break;

@@ -1,8 +1,8 @@
 #include "presenter/bar_presenter.h"
 
 #include "kilopix/readout.h"
-#include "kilopix/settings_messages.h"
 #include "kilopix/sampling.h"
+#include "kilopix/settings_messages.h"
 #include "kilopix/units.h"
 
 #include <cstdio>
@@ -21,8 +21,10 @@ struct CodeMark {
 };
 constexpr CodeMark kRefreshItems[] = {
     {0, MenuMark::Fastest}, {1, MenuMark::Sec1}, {2, MenuMark::Sec2}, {5, MenuMark::Sec5}};
-constexpr CodeMark kUnitItems[] = {{Pixels, MenuMark::Pixels}, {Centimetres, MenuMark::Centimetres},
-                                   {Metres, MenuMark::Metres}, {Kilometres, MenuMark::Kilometres}};
+constexpr CodeMark kUnitItems[] = {{Pixels, MenuMark::Pixels},
+                                   {Centimetres, MenuMark::Centimetres},
+                                   {Metres, MenuMark::Metres},
+                                   {Kilometres, MenuMark::Kilometres}};
 
 // What the user is told about the settings file: the Czech text for the box and
 // the line for standard error.
@@ -38,10 +40,7 @@ BarPresenter::BarPresenter(BarView& view, PointerSampling& sampling)
 {
 }
 
-BarPresenter::~BarPresenter()
-{
-    sampling_.release();
-}
+BarPresenter::~BarPresenter() { sampling_.release(); }
 
 void BarPresenter::start()
 {
@@ -51,7 +50,8 @@ void BarPresenter::start()
     reportSave(r.firstRunWrite, false);
     const std::string file = kSettingsFileName;
     if (r.health == FileHealth::Unreadable)
-        notify(fileNotice(Notice::ReadFailed, readFailedText(r.error), "cannot read " + file + ": " + r.error));
+        notify(
+            fileNotice(Notice::ReadFailed, readFailedText(r.error), "cannot read " + file + ": " + r.error));
     else if (r.health == FileHealth::Damaged)
         notify(fileNotice(Notice::FileKeptAside, damagedText(r.firstUnreadValue),
                           file + " is damaged (value " + std::to_string(r.firstUnreadValue)
@@ -71,10 +71,7 @@ void BarPresenter::exitSave()
     reportSave(writeSettingsFile(SettingsKind::Exit), true);
 }
 
-LoadResult BarPresenter::readSettingsFile()
-{
-    return settings_.load(state_, *this, decimalSeparator_);
-}
+LoadResult BarPresenter::readSettingsFile() { return settings_.load(state_, *this, decimalSeparator_); }
 
 SaveResult BarPresenter::writeSettingsFile(SettingsKind kind)
 {
@@ -117,10 +114,7 @@ void BarPresenter::setDecimalSeparator(std::string separator)
 
 // --- timers ---------------------------------------------------------------------
 
-void BarPresenter::sampleTick()
-{
-    sampling_.sampleNow();
-}
+void BarPresenter::sampleTick() { sampling_.sampleNow(); }
 
 void BarPresenter::sampleAt(Point p)
 {
@@ -182,10 +176,7 @@ void BarPresenter::keyDown(BarKey key)
 
 // --- commands -------------------------------------------------------------------
 
-void BarPresenter::choosePreset(float pixPerCm)
-{
-    setCalibration(state_, pixPerCm);
-}
+void BarPresenter::choosePreset(float pixPerCm) { setCalibration(state_, pixPerCm); }
 
 void BarPresenter::chooseRefresh(std::int32_t refreshCode)
 {
@@ -240,34 +231,16 @@ void BarPresenter::toggleAutoSave()
 
 // --- settings reader operations ---------------------------------------------------
 
-void BarPresenter::showReadout(const std::string& text)
-{
-    view_.showReadout(text);
-}
+void BarPresenter::showReadout(const std::string& text) { view_.showReadout(text); }
 
-void BarPresenter::setRoundingCheck(bool on)
-{
-    view_.setMark(MenuMark::Rounding, on);
-}
+void BarPresenter::setRoundingCheck(bool on) { view_.setMark(MenuMark::Rounding, on); }
 
-void BarPresenter::setAutoSaveCheck(bool on)
-{
-    view_.setMark(MenuMark::AutoSave, on);
-}
+void BarPresenter::setAutoSaveCheck(bool on) { view_.setMark(MenuMark::AutoSave, on); }
 
-void BarPresenter::moveWindow(std::int32_t left, std::int32_t top)
-{
-    view_.moveBar({left, top});
-}
+void BarPresenter::moveWindow(std::int32_t left, std::int32_t top) { view_.moveBar({left, top}); }
 
-void BarPresenter::enterMinimizedRun()
-{
-    view_.enterMinimizedRun();
-}
+void BarPresenter::enterMinimizedRun() { view_.enterMinimizedRun(); }
 
-std::int32_t BarPresenter::primaryScreenWidth()
-{
-    return sampling_.primaryScreenWidth();
-}
+std::int32_t BarPresenter::primaryScreenWidth() { return sampling_.primaryScreenWidth(); }
 
 } // namespace kilopix

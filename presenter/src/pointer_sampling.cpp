@@ -30,10 +30,7 @@ Point PointerSampling::cursorPos()
     return lastRead_;
 }
 
-void PointerSampling::sampleNow()
-{
-    sample(cursorPos());
-}
+void PointerSampling::sampleNow() { sample(cursorPos()); }
 
 void PointerSampling::positionPushed(Point p)
 {
@@ -51,8 +48,7 @@ bool PointerSampling::motionArrived()
     if (!sampleAt_)
         return false;
     switch (pace_) {
-    case SamplingPace::EveryMillisecond:
-        return false;
+    case SamplingPace::EveryMillisecond: return false;
     case SamplingPace::EachMotion:
         // One sample per batch of events, no ticks in between, and no two moves
         // merged unless they arrive within one millisecond.

@@ -34,7 +34,7 @@ bool SamplingScheduler::sampled(std::int64_t nowMs, bool moved)
     if (nowMs < lastActivityMs_)
         lastActivityMs_ = nowMs;
     const std::int64_t still = nowMs - lastActivityMs_;
-    const int want = still < timing_.stillMs      ? timing_.fastMs
+    const int want = still < timing_.stillMs       ? timing_.fastMs
                      : still < timing_.restAfterMs ? timing_.idlePollMs
                                                    : timing_.restPollMs;
     const bool changed = want != interval_;

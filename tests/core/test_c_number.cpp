@@ -25,6 +25,7 @@ TEST_P(ScanCNumber, ReadsTheLongestNumberAtTheStart)
     EXPECT_EQ(value, c.result == NumberScan::Value ? c.value : -1.0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ScanCNumber, testing::Values(
     ScanCase{"LeadingBlanksAndUnit", " 26.4cm", NumberScan::Value, 26.4, 5},
     ScanCase{"CommaEndsTheNumber", "27,5", NumberScan::Value, 27.0, 2},
@@ -42,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScanCNumber, testing::Values(
     ScanCase{"BeyondDouble", "1e999", NumberScan::OutOfRange, 0.0, 5},
     ScanCase{"BelowDoubleUnderflows", "1e-999", NumberScan::OutOfRange, 0.0, 6}),
     [](const testing::TestParamInfo<ScanCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(ScanCNumber, FloatRangeIsTheFloatsOwn)
 {

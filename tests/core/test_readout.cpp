@@ -12,8 +12,8 @@ namespace {
 struct General {
     const char* name;
     double value;
-    const char* point;  // with the full stop
-    const char* comma;  // with a decimal comma
+    const char* point; // with the full stop
+    const char* comma; // with a decimal comma
 };
 class GeneralFormat : public testing::TestWithParam<General> {};
 
@@ -24,6 +24,7 @@ TEST_P(GeneralFormat, WritesFifteenSignificantDigits)
     EXPECT_EQ(generalFormat(c.value, ","), c.comma);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, GeneralFormat, testing::Values(
     General{"Zero", 0.0, "0", "0"},
     General{"NegativeZero", -0.0, "0", "0"},
@@ -49,10 +50,12 @@ INSTANTIATE_TEST_SUITE_P(Table, GeneralFormat, testing::Values(
     General{"TinyDenormal", 5e-324, "4.94065645841247E-324", "4,94065645841247E-324"},
     General{"Huge", 1.7976931348623157e308, "1.79769313486232E308", "1,79769313486232E308"}),
     [](const testing::TestParamInfo<General>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(GeneralFormat, TakesAnySeparatorText)
 {
-    EXPECT_EQ(generalFormat(2.5, "\xD9\xAB"), "2\xD9\xAB" "5"); // Arabic decimal separator, UTF-8
+    EXPECT_EQ(generalFormat(2.5, "\xD9\xAB"), "2\xD9\xAB"
+                                              "5"); // Arabic decimal separator, UTF-8
 }
 
 struct Whole {
@@ -67,6 +70,7 @@ TEST_P(WholeNumberFormat, WritesTheFloorWithAllDigits)
     EXPECT_EQ(wholeNumberFormat(GetParam().value), GetParam().text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, WholeNumberFormat, testing::Values(
     Whole{"Zero", 0.0, "0"},
     Whole{"NegativeZero", -0.0, "0"},
@@ -77,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WholeNumberFormat, testing::Values(
     Whole{"Beyond32Bits", 3000000000.75, "3000000000"},
     Whole{"Beyond64Bits", 36893488147419103232.0, "36893488147419103232"}),
     [](const testing::TestParamInfo<Whole>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(ReadoutText, FollowsTheRoundingSwitch)
 {

@@ -22,8 +22,10 @@ TEST_P(WholePixelLength, TruncatesTheStraightLine)
     EXPECT_EQ(wholePixelLength(c.dx, c.dy), c.expected);
 }
 
-constexpr std::int64_t kI32Span = std::int64_t{std::numeric_limits<std::int32_t>::max()} - std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kI32Span =
+    std::int64_t{std::numeric_limits<std::int32_t>::max()} - std::numeric_limits<std::int32_t>::min();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, WholePixelLength, testing::Values(
     Length{"NoMove", 0, 0, 0},
     Length{"Unit", 1, 0, 1},
@@ -37,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WholePixelLength, testing::Values(
     Length{"FullSpanOfThe32BitRange", kI32Span, 0, kI32Span},
     Length{"FullSpanDiagonal", kI32Span, kI32Span, 6074000998}),
     [](const testing::TestParamInfo<Length>& i) { return std::string(i.param.name); });
+// clang-format on
 
 MeterState at(Point p, std::int32_t unit = Pixels)
 {
@@ -84,6 +87,7 @@ TEST_P(SampleStepUnits, AddsTheStepInTheUnitInForce)
     EXPECT_EQ(s.lastPos, c.to);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, SampleStepUnits, testing::Values(
     StepCase{"PixelsThreeFour", Pixels, 800, {3, 4}, 5.0},
     StepCase{"CentimetresScale32", Centimetres, 1024, {3, 4}, 0.15625},
@@ -91,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SampleStepUnits, testing::Values(
     StepCase{"KilometresScale25", Kilometres, 800, {0, 25}, 0.00001},
     StepCase{"UnknownUnitAddsNothing", 7, 800, {30, 40}, 0.0}),
     [](const testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SampleStep, NewScreenWidthCountsFromTheNextStep)
 {

@@ -36,16 +36,19 @@ TEST(SettingsMessages, AStartTellsOnlyOfAnUnreadableOrDamagedFile)
 TEST(SettingsMessages, ReasonsAreSaidInCzechWhereKnown)
 {
 #ifndef _WIN32
-    EXPECT_NE(saveFailedText(std::string("cannot write: ") + std::strerror(ENOSPC)).find("(na disku není místo)"),
-              std::string::npos);
+    EXPECT_NE(
+        saveFailedText(std::string("cannot write: ") + std::strerror(ENOSPC)).find("(na disku není místo)"),
+        std::string::npos);
 #endif
-    EXPECT_NE(saveFailedText("cannot replace the file: something rare").find("(cannot replace the file: something rare)"),
+    EXPECT_NE(saveFailedText("cannot replace the file: something rare")
+                  .find("(cannot replace the file: something rare)"),
               std::string::npos);
 }
 
 TEST(SettingsMessages, TheKeptCopyIsNamed)
 {
-    EXPECT_NE(keptAsideText("some/folder/pixtrack.ini.damaged").find("jako pixtrack.ini.damaged a"), std::string::npos);
+    EXPECT_NE(keptAsideText("some/folder/pixtrack.ini.damaged").find("jako pixtrack.ini.damaged a"),
+              std::string::npos);
 }
 
 } // namespace

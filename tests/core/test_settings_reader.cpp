@@ -18,7 +18,8 @@ const char* kDefaults = "0.000000\r\n1\r\n0\r\n0\r\n200\r\n200\r\n0\r\n25.000000
 
 // The calls a start makes when no value can be read: every step runs with the
 // initial values.
-const Calls kInitialCalls = {"readout 0", "unit 1", "width", "rounding 0", "refresh 0", "move 200,200", "autosave 0"};
+const Calls kInitialCalls = {"readout 0", "unit 1",       "width",     "rounding 0",
+                             "refresh 0", "move 200,200", "autosave 0"};
 
 TEST(LoadSettings, FirstRunCreatesTheDefaultsAndAppliesThem)
 {
@@ -58,10 +59,12 @@ TEST_P(TypicalFile, AppliesEveryValueInOrder)
     EXPECT_EQ(dir.read(), kilopix::test::readFixture(GetParam())); // reading changes nothing
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(LineEnds, TypicalFile, testing::Values("typical_crlf.ini", "typical_lf.ini"),
                          [](const testing::TestParamInfo<const char*>& i) {
                              return std::string(i.param).find("crlf") != std::string::npos ? "CrLf" : "Lf";
                          });
+// clang-format on
 
 struct ReaderCase {
     const char* name;
@@ -89,6 +92,7 @@ TEST_P(Reader, KeepsUnreadableValuesAndGoesOn)
     EXPECT_EQ(s.autoSave, c.autoSave);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Reader, testing::Values(
     ReaderCase{"EmptyFile", "", kInitialCalls, 0.0, 1, 0, 25.0f, false},
     ReaderCase{"LettersStopEveryLaterValue", "12.5\r\ncm\r\n1\r\n5\r\n300\r\n300\r\n1\r\n30\r\n1\r\n",
@@ -149,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Reader, testing::Values(
                {"readout 3", "unit 2", "width", "rounding 0", "refresh 0", "move 200,200", "autosave 0"},
                3.0, 2, 0, 25.0f, false}),
     [](const testing::TestParamInfo<ReaderCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 // Which value a damaged file fails at first: 0 when all nine are read.
 struct DamageCase {
@@ -165,6 +170,7 @@ TEST_P(FirstUnreadValue, IsTheFirstThatFailed)
     EXPECT_EQ(applySettingsText(s, ops, ".", GetParam().contents), GetParam().firstUnread);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FirstUnreadValue, testing::Values(
     DamageCase{"AllNine", kDefaults, 0},
     DamageCase{"UnknownCodesAndFlagsAreValues", "1\n7\n2\n3\n0\n0\n-1\n25\n9\n", 0},
@@ -178,11 +184,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FirstUnreadValue, testing::Values(
     DamageCase{"OutOfRangeValueThenTheRest", "0\n1\n0\n0\n2147483648\n200\n0\n25\n0\n", 5},
     DamageCase{"UnsavableCalibration", "0\n1\n0\n0\n200\n200\n0\n0.0000001\n0\n", 8}),
     [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(LoadSettings, ReadsFullStopsUnderACzechLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, kilopix::test::kCzechLocale), nullptr) << "cs_CZ.UTF-8 must be generated (locale-gen)";
+    ASSERT_NE(std::setlocale(LC_ALL, kilopix::test::kCzechLocale), nullptr)
+        << "cs_CZ.UTF-8 must be generated (locale-gen)";
     TempDir dir;
     dir.write(kilopix::test::readFixture("typical_crlf.ini"));
     MeterState s;

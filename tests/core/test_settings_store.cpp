@@ -34,10 +34,7 @@ const std::string kSaved = "1005.000000\r\n1\r\n0\r\n0\r\n10\r\n20\r\n0\r\n25.00
 // The same run started without a file.
 const std::string kSavedFromDefaults = "1000.000000\r\n1\r\n0\r\n0\r\n10\r\n20\r\n0\r\n25.000000\r\n0\r\n";
 
-void writeFile(const fs::path& p, std::string_view bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 std::string readFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
@@ -70,15 +67,12 @@ struct FileCase {
     // Why the case cannot run here, or nullptr.
     const char* (*unsupported)();
     void (*arrange)(Folder&);
-    FileHealth health;  // what the start finds
-    bool saved;         // the exit save succeeds
+    FileHealth health; // what the start finds
+    bool saved;        // the exit save succeeds
     void (*check)(const Folder&, const LoadResult&, const SaveResult&);
 };
 
-const char* always()
-{
-    return nullptr;
-}
+const char* always() { return nullptr; }
 #ifndef _WIN32
 unsigned mode(const fs::path& p)
 {
@@ -86,18 +80,14 @@ unsigned mode(const fs::path& p)
     ::stat(p.c_str(), &st);
     return st.st_mode & 07777;
 }
-std::string ownPid()
-{
-    return std::to_string(::getpid());
-}
+std::string ownPid() { return std::to_string(::getpid()); }
 
-const char* posixOnly()
-{
-    return nullptr;
-}
+const char* posixOnly() { return nullptr; }
 const char* unprivilegedOnly()
 {
-    return kilopix::test::modeBitsBind() ? nullptr : "mode bits do not bind root (the unprivileged ctest run covers it)";
+    return kilopix::test::modeBitsBind()
+               ? nullptr
+               : "mode bits do not bind root (the unprivileged ctest run covers it)";
 }
 const char* rootOnly()
 {
@@ -145,10 +135,7 @@ TEST_P(FileCases, StartThenExitSave)
 }
 
 #ifndef _WIN32
-void linkedFrom(Folder& f, const fs::path& linkText)
-{
-    fs::create_symlink(linkText, f.file());
-}
+void linkedFrom(Folder& f, const fs::path& linkText) { fs::create_symlink(linkText, f.file()); }
 #endif
 
 const FileCase kFileCases[] = {
@@ -178,8 +165,7 @@ const FileCase kFileCases[] = {
              }},
     // A link to nothing: the start creates the file it names.
     FileCase{"DanglingLinkGetsItsFileCreated", posixOnly,
-             [](Folder& f) { linkedFrom(f, "../other/new.ini"); },
-             FileHealth::Missing, true,
+             [](Folder& f) { linkedFrom(f, "../other/new.ini"); }, FileHealth::Missing, true,
              [](const Folder& f, const LoadResult& l, const SaveResult&) {
                  EXPECT_TRUE(l.createdDefaults);
                  EXPECT_TRUE(fs::is_symlink(f.file()));
@@ -199,7 +185,8 @@ const FileCase kFileCases[] = {
     FileCase{"ReadOnlyModeKeptWhenRootWrites", rootOnly,
              [](Folder& f) {
                  writeFile(f.file(), kOld);
-                 fs::permissions(f.file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                 fs::permissions(f.file(),
+                                 fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              },
              FileHealth::Complete, true,
              [](const Folder& f, const LoadResult&, const SaveResult&) {
@@ -281,19 +268,19 @@ const FileCase kFileCases[] = {
              [](Folder& f) {
                  writeFile(f.file(), kOld);
                  for (int n = 0; n < 150; ++n)
-                     writeFile(f.work() / ("pixtrack.ini." + ownPid() + "." + std::to_string(n) + ".tmp"), "x");
+                     writeFile(f.work() / ("pixtrack.ini." + ownPid() + "." + std::to_string(n) + ".tmp"),
+                               "x");
                  writeFile(f.work() / "pixtrack.ini.1.0.tmp", "init's");
                  writeFile(f.work() / "pixtrack.ini.x.0.tmp", "someone else's");
              },
              FileHealth::Complete, true,
              [](const Folder& f, const LoadResult&, const SaveResult&) {
                  EXPECT_EQ(readFile(f.file()), kSaved);
-                 EXPECT_EQ(names(f.work()),
-                           (std::set<std::string>{kSettingsFileName, "pixtrack.ini.1.0.tmp", "pixtrack.ini.x.0.tmp"}));
+                 EXPECT_EQ(names(f.work()), (std::set<std::string>{kSettingsFileName, "pixtrack.ini.1.0.tmp",
+                                                                   "pixtrack.ini.x.0.tmp"}));
              }},
 #endif
-    FileCase{"ByteOrderMarkIsSkipped", always,
-             [](Folder& f) { writeFile(f.file(), "\xEF\xBB\xBF" + kOld); },
+    FileCase{"ByteOrderMarkIsSkipped", always, [](Folder& f) { writeFile(f.file(), "\xEF\xBB\xBF" + kOld); },
              FileHealth::Complete, true,
              [](const Folder& f, const LoadResult&, const SaveResult& r) {
                  EXPECT_EQ(readFile(f.file()), kSaved);
@@ -301,22 +288,26 @@ const FileCase kFileCases[] = {
              }},
     // Line 1 as another editor saved it: the total reads as nothing, so the old
     // file is kept beside the new one, replacing an older copy.
-    FileCase{"DamagedLineOneIsKeptAside", always,
-             [](Folder& f) {
-                 writeFile(f.file(), std::string("\xFF\xFE" "5\0.\0", 6));
-                 writeFile(f.work() / "pixtrack.ini.damaged", "an older copy");
-             },
-             FileHealth::Damaged, true,
-             [](const Folder& f, const LoadResult& l, const SaveResult& r) {
-                 EXPECT_EQ(l.firstUnreadValue, 1);
-                 EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged");
-                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), std::string("\xFF\xFE" "5\0.\0", 6));
-                 EXPECT_EQ(readFile(f.file()), kSavedFromDefaults);
-                 EXPECT_EQ(names(f.work()), (std::set<std::string>{kSettingsFileName, "pixtrack.ini.damaged"}));
-             }},
+    FileCase{
+        "DamagedLineOneIsKeptAside", always,
+        [](Folder& f) {
+            writeFile(f.file(), std::string("\xFF\xFE"
+                                            "5\0.\0",
+                                            6));
+            writeFile(f.work() / "pixtrack.ini.damaged", "an older copy");
+        },
+        FileHealth::Damaged, true,
+        [](const Folder& f, const LoadResult& l, const SaveResult& r) {
+            EXPECT_EQ(l.firstUnreadValue, 1);
+            EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged");
+            EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), std::string("\xFF\xFE"
+                                                                               "5\0.\0",
+                                                                               6));
+            EXPECT_EQ(readFile(f.file()), kSavedFromDefaults);
+            EXPECT_EQ(names(f.work()), (std::set<std::string>{kSettingsFileName, "pixtrack.ini.damaged"}));
+        }},
     FileCase{"FewerThanNineValuesAreKeptAside", always,
-             [](Folder& f) { writeFile(f.file(), "77.000000\r\n1\r\n"); },
-             FileHealth::Damaged, true,
+             [](Folder& f) { writeFile(f.file(), "77.000000\r\n1\r\n"); }, FileHealth::Damaged, true,
              [](const Folder& f, const LoadResult& l, const SaveResult&) {
                  EXPECT_EQ(l.firstUnreadValue, 3);
                  EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), "77.000000\r\n1\r\n");
@@ -349,8 +340,10 @@ const FileCase kFileCases[] = {
 #endif
 };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FileCases, testing::ValuesIn(kFileCases),
     [](const testing::TestParamInfo<FileCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 // Faults of the system on the start's reading: what passes by itself is retried,
 // what does not makes the file unreadable, and then the exit save keeps it.
@@ -381,9 +374,11 @@ TEST_P(ReadFaultCases, RetryOnlyWhatPasses)
     EXPECT_EQ(s.distance, c.health == FileHealth::Complete ? 5.0 : 0.0);
     const SaveResult saved = store.save(SettingsKind::Exit, s, {10, 20});
     EXPECT_EQ(saved.refused, c.health == FileHealth::Unreadable);
-    EXPECT_EQ(dir.read(), c.health == FileHealth::Unreadable ? kOld : settingsText(SettingsKind::Exit, s, {10, 20}));
+    EXPECT_EQ(dir.read(),
+              c.health == FileHealth::Unreadable ? kOld : settingsText(SettingsKind::Exit, s, {10, 20}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ReadFaultCases, testing::Values(
     FaultCase{"InterruptedOpenIsRetried", EINTR, 1, 0, 0, FileHealth::Complete},
     FaultCase{"FullFileTableUntilTheLastAttempt", EMFILE, kTransientAttempts - 1, 0, 0, FileHealth::Complete},
@@ -393,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadFaultCases, testing::Values(
     FaultCase{"InterruptedReadIsRetried", 0, 0, EINTR, kTransientAttempts - 1, FileHealth::Complete},
     FaultCase{"IoErrorOnRead", 0, 0, EIO, 1, FileHealth::Unreadable}),
     [](const testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SettingsStore, AnUnreadableFileRefusesEverySaveOfTheRun)
 {

@@ -40,10 +40,12 @@ class WriterKinds : public testing::TestWithParam<KindCase> {};
 TEST_P(WriterKinds, DifferOnlyInPositionAndMode)
 {
     const auto& c = GetParam();
-    const std::string expected = std::string("12.345679\r\n2\r\n1\r\n5\r\n") + c.lines5to7 + "27.500000\r\n1\r\n";
+    const std::string expected =
+        std::string("12.345679\r\n2\r\n1\r\n5\r\n") + c.lines5to7 + "27.500000\r\n1\r\n";
     EXPECT_EQ(settingsText(c.kind, runningState(), {150, -3}), expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Kinds, WriterKinds, testing::Values(
     // Exit: the window's current edges and the choice for the next run.
     KindCase{"Exit", SettingsKind::Exit, "150\r\n-3\r\n0\r\n"},
@@ -51,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, WriterKinds, testing::Values(
     KindCase{"Periodic", SettingsKind::Periodic, "300\r\n400\r\n1\r\n"},
     KindCase{"FirstRun", SettingsKind::FirstRun, "300\r\n400\r\n1\r\n"}),
     [](const testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SettingsText, InitialValuesAreTheFirstRunDefaults)
 {
@@ -73,12 +76,14 @@ TEST_P(LineOne, HasSixDecimals)
     EXPECT_EQ(text.substr(0, text.find("\r\n")), GetParam().line1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, LineOne, testing::Values(
     FixedCase{"ShortKilometresRoundToZero", 0.0000003, "0.000000"},
     FixedCase{"RoundedOnTheSixthDecimal", 12.3456789, "12.345679"},
     FixedCase{"Negative", -2.5, "-2.500000"},
     FixedCase{"Beyond64Bits", 36893488147419103232.0, "36893488147419103232.000000"}),
     [](const testing::TestParamInfo<FixedCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SettingsText, UnknownCodesAreWrittenBackUnchanged)
 {
@@ -92,7 +97,8 @@ TEST(SettingsText, UnknownCodesAreWrittenBackUnchanged)
 TEST(WriteSettings, WritesFullStopsUnderACzechLocale)
 {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, kilopix::test::kCzechLocale), nullptr) << "cs_CZ.UTF-8 must be generated (locale-gen)";
+    ASSERT_NE(std::setlocale(LC_ALL, kilopix::test::kCzechLocale), nullptr)
+        << "cs_CZ.UTF-8 must be generated (locale-gen)";
     TempDir dir;
     const SaveResult r = writeSettings(SettingsKind::Exit, runningState(), {1, 2}, dir.file());
     std::setlocale(LC_ALL, saved.c_str());
@@ -134,7 +140,8 @@ TEST(WriteSettings, AReadOnlyFileIsKept)
 TEST(WriteSettings, AMissingDirectoryIsReported)
 {
     TempDir dir;
-    const SaveResult r = writeSettings(SettingsKind::Periodic, runningState(), {}, dir.path() / "gone" / "pixtrack.ini");
+    const SaveResult r =
+        writeSettings(SettingsKind::Periodic, runningState(), {}, dir.path() / "gone" / "pixtrack.ini");
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error.empty());
 }

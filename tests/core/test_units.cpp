@@ -35,6 +35,7 @@ TEST_P(ChangeUnit, ConvertsTheTotalAndSetsTheCode)
 }
 
 // Scale s = width x 0.00125 x pixPerCm: 32 at 1024/25, 20 at 640/25, 25 at 800/25.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ChangeUnit, testing::Values(
     Conversion{"CmToPxScale32", Centimetres, Pixels, 1024, 25.0f, 64.0, 2048.0},
     Conversion{"PxToCmScale32", Pixels, Centimetres, 1024, 25.0f, 2048.0, 64.0},
@@ -54,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangeUnit, testing::Values(
     Conversion{"FromUnknownKeepsTotal", 7, Pixels, 800, 25.0f, 42.0, 42.0},
     Conversion{"ToUnknownKeepsTotal", Centimetres, 9, 800, 25.0f, 42.0, 42.0}),
     [](const testing::TestParamInfo<Conversion>& i) { return std::string(i.param.name); });
+// clang-format on
 
 // The factors down the ladder are extended-precision constants: the result is the
 // double nearest the true value, where a double 0.01 would miss it by one unit.
@@ -133,6 +135,7 @@ TEST_P(SetCalibration, AcceptsOnlyValuesThatSurviveTheirSave)
     EXPECT_EQ(s.distance, 12.5); // never rescaled
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Boundaries, SetCalibration, testing::Values(
     CalibrationCase{"Preset15", 28.0f, true},
     // The file keeps six decimals: 0.000001 is the smallest line that reads back.
@@ -146,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, SetCalibration, testing::Values(
     CalibrationCase{"Infinity", std::numeric_limits<float>::infinity(), false},
     CalibrationCase{"NaN", std::numeric_limits<float>::quiet_NaN(), false}),
     [](const testing::TestParamInfo<CalibrationCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(SetScreenWidth, RefusesZeroAndBelow)
 {

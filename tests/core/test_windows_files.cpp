@@ -29,7 +29,8 @@ std::size_t entries(const std::filesystem::path& dir)
 class OpenedElsewhere {
 public:
     OpenedElsewhere(const std::filesystem::path& file, DWORD share)
-        : h_(CreateFileW(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+        : h_(CreateFileW(file.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr))
     {
     }
     ~OpenedElsewhere()

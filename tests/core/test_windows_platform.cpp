@@ -26,18 +26,13 @@ struct WideCase {
     std::wstring wide;
 };
 
-void PrintTo(const WideCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
 
 class Utf8ToWide : public testing::TestWithParam<WideCase> {};
 
-TEST_P(Utf8ToWide, ConvertsForTheWideApi)
-{
-    EXPECT_EQ(utf8ToWide(GetParam().utf8), GetParam().wide);
-}
+TEST_P(Utf8ToWide, ConvertsForTheWideApi) { EXPECT_EQ(utf8ToWide(GetParam().utf8), GetParam().wide); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8ToWide,
     testing::Values(WideCase{"Empty", "", L""},
@@ -47,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WideCase{"CutSequenceAtTheEnd", "x\xc5", L"x\uFFFD"},
                     WideCase{"EmbeddedNulKept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)}),
     [](const testing::TestParamInfo<WideCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 TEST(Win32Platform, ReadsTheCursorWhereTheSystemPutIt)
 {

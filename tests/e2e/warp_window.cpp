@@ -18,8 +18,7 @@ namespace {
 void sleepMs(long ms)
 {
     timespec t{ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&t, &t) != 0) {
-    }
+    while (nanosleep(&t, &t) != 0) {}
 }
 
 // Motion events pile up otherwise; their content does not matter.
@@ -45,8 +44,8 @@ int main()
     attrs.override_redirect = True; // placed over everything, window manager or not
     attrs.event_mask = PointerMotionMask | StructureNotifyMask;
     attrs.background_pixel = BlackPixel(dpy, screen);
-    const Window win = XCreateWindow(dpy, root, 0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), 0,
-                                     CopyFromParent, InputOutput, CopyFromParent,
+    const Window win = XCreateWindow(dpy, root, 0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen),
+                                     0, CopyFromParent, InputOutput, CopyFromParent,
                                      CWOverrideRedirect | CWEventMask | CWBackPixel, &attrs);
     XStoreName(dpy, win, "kilopix warp window");
     XMapRaised(dpy, win);

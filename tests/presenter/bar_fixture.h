@@ -25,7 +25,8 @@ public:
     WorkingDir() : previous_(std::filesystem::current_path())
     {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("kilopix-bar-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path()
+                / ("kilopix-bar-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
         std::filesystem::current_path(path_);
     }

@@ -18,8 +18,8 @@ public:
     Point cursor{100, 100};
     std::int32_t screenWidth = 1024;
     std::vector<std::pair<std::string, std::string>> boxes; // caption, text
-    std::function<void()> whileBoxOpen;                    // runs "inside" the modal box
-    bool boxConfirmed = true;                              // false: the box ends as the program quits
+    std::function<void()> whileBoxOpen;                     // runs "inside" the modal box
+    bool boxConfirmed = true;                               // false: the box ends as the program quits
 
     Point cursorPos() override { return cursor; }
     std::int32_t primaryScreenWidth() override { return screenWidth; }

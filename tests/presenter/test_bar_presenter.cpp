@@ -72,6 +72,7 @@ TEST_P(UnitCommand, ConvertsMarksAndLabels)
     EXPECT_EQ(view.checked(kRefreshMarks), Marks{MenuMark::Sec2});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Units, UnitCommand,
     testing::Values(UnitCase{"CmToMDividesBy100", "1", "250", kilopix::Metres, 2.5, "m", MenuMark::Metres},
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitCase{"MToKm", "2", "1", kilopix::Kilometres, 0.001, "km", MenuMark::Kilometres},
                     UnitCase{"UnknownUnitKeepsTheTotal", "7", "5", kilopix::Kilometres, 5.0, "km", MenuMark::Kilometres}),
     [](const testing::TestParamInfo<UnitCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(BarPresenter, PresetConvertsNothingButCountsInTheNextSwitch)
 {
@@ -114,12 +116,14 @@ TEST_P(RefreshCommand, RetimesTheDisplayAndMarksOnlyItsItem)
     EXPECT_EQ(view.checked(kUnitMarks), Marks{MenuMark::Metres});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Refresh, RefreshCommand,
                          testing::Values(RefreshCase{"FastestIs1Ms", 0, 1, MenuMark::Fastest},
                                          RefreshCase{"OneSecond", 1, 1000, MenuMark::Sec1},
                                          RefreshCase{"TwoSeconds", 2, 2000, MenuMark::Sec2},
                                          RefreshCase{"FiveSecondsHasCode5", 5, 5000, MenuMark::Sec5}),
                          [](const testing::TestParamInfo<RefreshCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(BarPresenter, UnknownCodesFromTheFileAreHeldAndSetNoMark)
 {
@@ -156,10 +160,12 @@ TEST_P(Switch, TogglesItsMarkAndIsSavedAtExit)
     EXPECT_EQ(saved().at(static_cast<std::size_t>(c.line - 1)), "1");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Switches, Switch,
                          testing::Values(SwitchCase{"Rounding", &kilopix::BarPresenter::toggleRounding, MenuMark::Rounding, 3},
                                          SwitchCase{"PeriodicSave", &kilopix::BarPresenter::toggleAutoSave, MenuMark::AutoSave, 9}),
                          [](const testing::TestParamInfo<SwitchCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(BarPresenter, MinimizeAsksOnceThenUnchecksSilently)
 {
@@ -217,6 +223,7 @@ TEST_P(ArrowKeys, MoveInStepsOfThreeAndTheExitSavesWhereTheBarIs)
     EXPECT_EQ(saved().at(5), std::to_string(c.moved.top));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, ArrowKeys,
                          testing::Values(ArrowCase{"LeftFiveTimes", BarKey::Left, {285, 200}},
                                          ArrowCase{"Right", BarKey::Right, {315, 200}},
@@ -225,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ArrowKeys,
                                          ArrowCase{"OtherKey", BarKey::Other, {300, 200}},
                                          ArrowCase{"SInANormalRun", BarKey::S, {300, 200}}),
                          [](const testing::TestParamInfo<ArrowCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(BarPresenter, SKeyTurnsTheNextMinimizeOffOnlyInAMinimizedRun)
 {

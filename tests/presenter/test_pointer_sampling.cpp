@@ -27,8 +27,8 @@ struct RecordingTimer final : kilopix::SamplingTimer {
 // A desktop side whose motion source the test drives.
 class TestSource final : public PointerSampling {
 public:
-    using PointerSampling::PointerSampling;
     using PointerSampling::motionArrived;
+    using PointerSampling::PointerSampling;
     bool queued = false; // motion read with the last pointer reply
     int queueReads = 0;
 
@@ -44,8 +44,8 @@ private:
 // (recorded warp targets), each handed out before the pointer itself.
 class QueuingSource final : public PointerSampling {
 public:
-    using PointerSampling::PointerSampling;
     using PointerSampling::motionArrived;
+    using PointerSampling::PointerSampling;
     std::vector<Point> targets;
 
 private:

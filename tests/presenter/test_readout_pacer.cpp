@@ -119,11 +119,13 @@ TEST_P(FrameOfScreen, IsAtLeastAThirtiethOfASecond)
     EXPECT_EQ(pacer.frameMs(), GetParam().frameMs);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rates, FrameOfScreen,
                          testing::Values(FrameCase{"SixtyHertzIsCappedAtThirtyAsecond", 60.0, 33},
                                          FrameCase{"TwentyHertzIsFiftyMs", 20.0, 50},
                                          FrameCase{"OneHertzIsASecond", 1.0, 1000},
                                          FrameCase{"UnknownRateBelowOneKeepsTheMinimum", 0.0, 33}),
                          [](const testing::TestParamInfo<FrameCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 } // namespace

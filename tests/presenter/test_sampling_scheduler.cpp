@@ -238,10 +238,12 @@ TEST_P(BothWays, StillPointerCostsOnlyTheSlowPoll)
     EXPECT_DOUBLE_EQ(r.total, 0.0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rigs, BothWays, testing::Values(&timerDriven, &eventDrivenTotal),
                          [](const testing::TestParamInfo<Rig>& row) {
                              return std::string(row.param == &timerDriven ? "TimerDriven" : "EventDriven");
                          });
+// clang-format on
 
 TEST(SamplingScheduler, EventDrivenSamplesOncePerMoveNotPerMillisecond)
 {
@@ -268,6 +270,7 @@ TEST_P(SameTotalAsPlainPolling, ForPath)
     EXPECT_DOUBLE_EQ(eventDrivenTotal(moves).total, plain);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, SameTotalAsPlainPolling,
     testing::Values(
@@ -282,5 +285,6 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"WarpsWhileIdle", std::vector<Move>{{1000, {50, 0}, false}, {3000, {50, 70}, false}, {6000, {-20, -20}, false}}},
         PathCase{"MotionThenWarp", join(steps(500, 100, 1, {{1, 0}}), {{2000, {1000, 100}, false}})}),
     [](const testing::TestParamInfo<PathCase>& row) { return std::string(row.param.name); });
+// clang-format on
 
 } // namespace

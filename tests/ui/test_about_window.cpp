@@ -74,12 +74,14 @@ void TestAboutWindow::labels_data()
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("bold");
+    // clang-format off
     QTest::newRow("name_yellow") << "Label1" << "Kilopix" << QColor(Qt::yellow) << 23 << false;
     QTest::newRow("version_fuchsia") << "Label2" << "Verze 1.2" << QColor(Qt::magenta) << 11 << false;
     QTest::newRow("credit_red_bold") << "Label3" << QString() << QColor(Qt::red) << 11 << true;
     QTest::newRow("contact_red_bold") << "Label5" << QString() << QColor(Qt::red) << 11 << true;
     QTest::newRow("terms_aqua") << "Label4" << QStringLiteral("Licence MIT, vydáno 12/2026") << QColor(Qt::cyan)
                                 << 11 << false;
+    // clang-format on
 }
 
 void TestAboutWindow::labels()

@@ -119,12 +119,16 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("unitLabel");
+        // clang-format off
         QTest::newRow("Pixely") << QStringLiteral("Pixely") << QStringLiteral("px");
         QTest::newRow("Centimetry") << QStringLiteral("Centimetry") << QStringLiteral("cm");
         QTest::newRow("Metry") << QStringLiteral("Metry") << QStringLiteral("m");
         QTest::newRow("Kilometry") << QStringLiteral("Kilometry") << QStringLiteral("km");
+        // clang-format on
         for (const char* other : {"Fastest", "sec1", "sec2", "sec5", "Zaokrouhlit1", "AutoSave1"})
+            // clang-format off
             QTest::newRow(other) << QString::fromLatin1(other) << QString();
+        // clang-format on
     }
     void itemMarksItself()
     {
@@ -153,10 +157,12 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QPoint>("moved");
+        // clang-format off
         QTest::newRow("left") << int(Qt::Key_Left) << int(Qt::NoModifier) << QPoint(297, 200);
         QTest::newRow("right with shift") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QPoint(303, 200);
         QTest::newRow("up with ctrl") << int(Qt::Key_Up) << int(Qt::ControlModifier) << QPoint(300, 197);
         QTest::newRow("down with alt") << int(Qt::Key_Down) << int(Qt::AltModifier) << QPoint(300, 203);
+        // clang-format on
     }
     void arrowKeysMoveTheWindow()
     {
@@ -211,8 +217,10 @@ private slots:
     void minimizedRunShowsReadoutInTitle()
     {
         platform_.cursor = {0, 0};
-        auto f = start(settingsLines({{1, QStringLiteral("1234.5")}, {2, QStringLiteral("0")},
-                                      {3, QStringLiteral("1")}, {7, QStringLiteral("1")}}));
+        auto f = start(settingsLines({{1, QStringLiteral("1234.5")},
+                                      {2, QStringLiteral("0")},
+                                      {3, QStringLiteral("1")},
+                                      {7, QStringLiteral("1")}}));
         QVERIFY(f->state().minimizedRun);
         QVERIFY(f->state().minimizeNext);
         QWidget* entry = f->taskbarEntry();

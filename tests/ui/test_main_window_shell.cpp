@@ -22,7 +22,8 @@ private:
     {
         QList<QMessageBox*> out;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible() && b->objectName() == QLatin1String("exceptionBox"))
+            if (auto* b = qobject_cast<QMessageBox*>(w);
+                b && b->isVisible() && b->objectName() == QLatin1String("exceptionBox"))
                 out << b;
         return out;
     }
@@ -32,12 +33,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
+        // clang-format off
         QTest::newRow("lower case name stays") << "/usr/bin/kilopix" << "kilopix";
         QTest::newRow("upper case with extension") << "C:/Programy/KILOPIX.EXE" << "Kilopix";
         QTest::newRow("cut at the first full stop") << "/opt/Pix.Track.bin" << "Pix";
         QTest::newRow("dot first leaves nothing") << "/tmp/.hidden" << "";
         QTest::newRow("non-ASCII letters") << "/x/ŽLUŤOUČKÝ" << "Žluťoučký";
         QTest::newRow("one letter") << "/x/K" << "K";
+        // clang-format on
     }
     void applicationTitle()
     {
@@ -97,9 +100,11 @@ private slots:
     void terminationSignalReachesTheLoop_data()
     {
         QTest::addColumn<int>("sig");
+        // clang-format off
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+        // clang-format on
     }
     void terminationSignalReachesTheLoop()
     {

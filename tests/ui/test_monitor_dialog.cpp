@@ -4,9 +4,9 @@
 #include "monitor_dialog.h"
 
 #include "fake_platform.h"
-#include "kilopix/meter_state.h"
 #include "main_window.h"
 #include "test_main_window_support.h"
+#include "kilopix/meter_state.h"
 
 #include <QAction>
 #include <QLabel>
@@ -77,12 +77,14 @@ void TestMonitorDialog::frameAndControls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry"); // an empty size: sized to its text
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("question") << "Label1" << QRect(8, 8, 0, 0)
         << QStringLiteral("Kolik pixelů je na Vašem monitoru 1 cm v rozlišení 800x600 ?");
     QTest::newRow("value_field") << "Edit1" << QRect(8, 24, 169, 21) << QString();
     QTest::newRow("ok_button") << "Button1" << QRect(264, 24, 49, 17) << "OK";
     QTest::newRow("coordinates") << "Label2" << QRect(8, 48, 0, 0) << QString();
     QTest::newRow("cancel_button") << "Button2" << QRect(264, 48, 49, 17) << "Cancel";
+    // clang-format on
 }
 
 void TestMonitorDialog::frameAndControls()
@@ -115,13 +117,17 @@ void TestMonitorDialog::formShowWritesCalibration_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<float>("pixPerCm");
     QTest::addColumn<QString>("shown");
+    // clang-format off
     QTest::newRow("default_25") << "en_US" << 25.0f << "25";
     QTest::newRow("preset_15_inch") << "en_US" << 28.0f << "28";
     QTest::newRow("fraction_full_stop_locale") << "en_US" << 27.5f << "27.5";
     QTest::newRow("fraction_czech_comma") << "cs_CZ" << 27.5f << "27,5";
     QTest::newRow("fraction_c_locale") << "C" << 27.5f << "27.5";
+    // clang-format on
     // A float shown through double keeps the float's binary value: 15 digits.
+    // clang-format off
     QTest::newRow("float_not_exact_in_binary") << "en_US" << 26.4f << "26.3999996185303";
+    // clang-format on
 }
 
 void TestMonitorDialog::formShowWritesCalibration()
@@ -141,14 +147,20 @@ void TestMonitorDialog::okUnchangedKeepsCalibration_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<float>("pixPerCm");
+    // clang-format off
     QTest::newRow("czech_fraction") << "cs_CZ" << 28.5f;
     QTest::newRow("czech_float_not_exact_in_binary") << "cs_CZ" << 26.4f;
+    // clang-format on
     // The smallest value the settings file keeps with its six decimals (0.000001).
+    // clang-format off
     QTest::newRow("czech_smallest_savable") << "cs_CZ" << 1e-6f;
+    // clang-format on
     // Shown with 15 digits it reads a little above the largest float, and narrows back to it.
+    // clang-format off
     QTest::newRow("czech_largest_float") << "cs_CZ" << std::numeric_limits<float>::max();
     QTest::newRow("c_locale_fraction") << "C" << 28.5f;
     QTest::newRow("c_locale_largest_float") << "C" << std::numeric_limits<float>::max();
+    // clang-format on
 }
 
 // What the dialog shows comes back unchanged when OK is pressed.
@@ -170,6 +182,7 @@ void TestMonitorDialog::okStoresParsedValue_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<float>("stored");
+    // clang-format off
     QTest::newRow("whole_number") << "en_US" << "31" << 31.0f;
     QTest::newRow("leading_blank_trailing_unit") << "en_US" << " 26.4cm" << 26.4f;
     QTest::newRow("leading_tab_newline") << "en_US" << "\t\n28" << 28.0f;
@@ -178,7 +191,9 @@ void TestMonitorDialog::okStoresParsedValue_data()
     QTest::newRow("comma_stops_parsing") << "en_US" << "27,5" << 27.0f;
     QTest::newRow("c_locale_comma_stops") << "C" << "27,5" << 27.0f;
     QTest::newRow("czech_locale_full_stop") << "cs_CZ" << "27.5" << 27.5f;
+    // clang-format on
     // The locale's separator is a decimal point as well as the full stop.
+    // clang-format off
     QTest::newRow("czech_locale_comma") << "cs_CZ" << "27,5" << 27.5f;
     QTest::newRow("czech_comma_then_full_stop") << "cs_CZ" << "27,5.25" << 27.5f;
     QTest::newRow("czech_full_stop_then_comma") << "cs_CZ" << "27.5,25" << 27.5f;
@@ -193,6 +208,7 @@ void TestMonitorDialog::okStoresParsedValue_data()
     QTest::newRow("beyond_default_line_edit_limit") << "en_US"
         << QStringLiteral("2") + QString(40000, QLatin1Char('0')) + QStringLiteral("e-39999") << 20.0f;
     QTest::newRow("largest_float") << "en_US" << "3.4028234e38" << 3.4028234e38f;
+    // clang-format on
 }
 
 void TestMonitorDialog::okStoresParsedValue()
@@ -218,6 +234,7 @@ void TestMonitorDialog::okStoresParsedValue()
 void TestMonitorDialog::okRefusesUnusableValue_data()
 {
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("letters_only") << "abc";
     QTest::newRow("blanks_only") << "   ";
     QTest::newRow("zero") << "0";
@@ -231,6 +248,7 @@ void TestMonitorDialog::okRefusesUnusableValue_data()
     QTest::newRow("narrows_to_float_zero") << "1e-50";
     QTest::newRow("infinity_word") << "inf";
     QTest::newRow("nan_word") << "nan";
+    // clang-format on
 }
 
 void TestMonitorDialog::okRefusesUnusableValue()
@@ -284,8 +302,10 @@ void TestMonitorDialog::hintGoesAwayOnEdit()
 void TestMonitorDialog::cancelAndCloseKeepCalibration_data()
 {
     QTest::addColumn<bool>("byCloseButton");
+    // clang-format off
     QTest::newRow("cancel_button") << false;
     QTest::newRow("window_close_button") << true;
+    // clang-format on
 }
 
 void TestMonitorDialog::cancelAndCloseKeepCalibration()
@@ -305,9 +325,11 @@ void TestMonitorDialog::cancelAndCloseKeepCalibration()
 void TestMonitorDialog::enterAndEscAreInert_data()
 {
     QTest::addColumn<int>("key");
+    // clang-format off
     QTest::newRow("return") << int(Qt::Key_Return);
     QTest::newRow("keypad_enter") << int(Qt::Key_Enter);
     QTest::newRow("escape") << int(Qt::Key_Escape);
+    // clang-format on
 }
 
 void TestMonitorDialog::enterAndEscAreInert()
@@ -331,8 +353,8 @@ void TestMonitorDialog::execIsModalAndReturnsOnOk()
     other.show();
     bool modalWhileOpen = false;
     QTimer::singleShot(0, &dlg, [&] {
-        modalWhileOpen = QApplication::activeModalWidget() == &dlg
-                         && dlg.windowModality() == Qt::ApplicationModal;
+        modalWhileOpen =
+            QApplication::activeModalWidget() == &dlg && dlg.windowModality() == Qt::ApplicationModal;
         dlg.Edit1->setText(QStringLiteral("31"));
         dlg.Button1->click();
     });

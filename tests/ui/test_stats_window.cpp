@@ -11,10 +11,7 @@ namespace {
 constexpr int kW = 492;
 constexpr int kH = 368;
 
-bool isInk(const QImage& img, int x, int y)
-{
-    return img.pixel(x, y) != qRgb(255, 255, 255);
-}
+bool isInk(const QImage& img, int x, int y) { return img.pixel(x, y) != qRgb(255, 255, 255); }
 
 // Where the grid alone puts black at the design size.
 bool onGrid(int x, int y)
@@ -52,6 +49,7 @@ void TestStatsWindow::gridLines_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<bool>("black");
+    // clang-format off
     QTest::newRow("first_column_x10") << 10 << 100 << true;
     QTest::newRow("no_column_at_x0") << 0 << 100 << false;
     QTest::newRow("between_columns") << 15 << 100 << false;
@@ -65,6 +63,7 @@ void TestStatsWindow::gridLines_data()
     QTest::newRow("no_50th_row_y350") << 15 << 350 << false;
     QTest::newRow("row_reaches_x481") << 481 << 28 << true;
     QTest::newRow("row_ends_before_x482") << 482 << 28 << false;
+    // clang-format on
 }
 
 void TestStatsWindow::gridLines()
@@ -83,7 +82,9 @@ void TestStatsWindow::hourLabels_data()
     QTest::addColumn<int>("left");
     for (int i = 0; i <= 23; ++i)
         QTest::addRow("hour_%d_at_x%d", i, 20 * i) << 20 * i;
+    // clang-format off
     QTest::newRow("h_at_x480") << 480;
+    // clang-format on
 }
 
 // Below the grid only the labels leave ink: each starts at its own x, on the row y = 346.

@@ -68,15 +68,34 @@ std::uint32_t fp1616(double v) { return static_cast<std::uint32_t>(static_cast<s
 Request coreWarp(bool big, std::uint32_t src, std::uint32_t dst, int x, int y)
 {
     Request r(24, big);
-    return r.u8(0, 41).u16(2, 6).u32(4, src).u32(8, dst).u16(12, 0).u16(14, 0).u16(16, 0).u16(18, 0)
-        .u16(20, s16(x)).u16(22, s16(y));
+    return r.u8(0, 41)
+        .u16(2, 6)
+        .u32(4, src)
+        .u32(8, dst)
+        .u16(12, 0)
+        .u16(14, 0)
+        .u16(16, 0)
+        .u16(18, 0)
+        .u16(20, s16(x))
+        .u16(22, s16(y));
 }
 
 Request xiWarp(bool big, std::uint32_t dst, double x, double y, int minor = 41)
 {
     Request r(36, big);
-    return r.u8(0, kXInput).u8(1, static_cast<std::uint8_t>(minor)).u16(2, 9).u32(4, 0).u32(8, dst)
-        .u32(12, 0).u32(16, 0).u16(20, 0).u16(22, 0).u32(24, fp1616(x)).u32(28, fp1616(y)).u16(32, 2).u16(34, 0);
+    return r.u8(0, kXInput)
+        .u8(1, static_cast<std::uint8_t>(minor))
+        .u16(2, 9)
+        .u32(4, 0)
+        .u32(8, dst)
+        .u32(12, 0)
+        .u32(16, 0)
+        .u16(20, 0)
+        .u16(22, 0)
+        .u32(24, fp1616(x))
+        .u32(28, fp1616(y))
+        .u16(32, 2)
+        .u16(34, 0);
 }
 
 struct Case {
@@ -93,19 +112,25 @@ std::vector<Case> cases()
         {"core_onto_root", [](bool b) { return coreWarp(b, 0, kRoot, 300, 207); }, true, Point{300, 207}},
         {"core_origin", [](bool b) { return coreWarp(b, 0, kRoot, 0, 0); }, true, Point{0, 0}},
         {"core_last_pixel", [](bool b) { return coreWarp(b, 0, kRoot, 1023, 767); }, true, Point{1023, 767}},
-        {"core_one_past_last_pixel", [](bool b) { return coreWarp(b, 0, kRoot, 1024, 768); }, true, Point{1023, 767}},
+        {"core_one_past_last_pixel", [](bool b) { return coreWarp(b, 0, kRoot, 1024, 768); }, true,
+         Point{1023, 767}},
         {"core_left_of_screen", [](bool b) { return coreWarp(b, 0, kRoot, -5, -32768); }, true, Point{0, 0}},
         {"core_relative_no_window", [](bool b) { return coreWarp(b, 0, 0, 10, 10); }, true, std::nullopt},
-        {"core_onto_other_window", [](bool b) { return coreWarp(b, 0, kOtherWindow, 10, 10); }, true, std::nullopt},
-        {"core_source_window_condition", [](bool b) { return coreWarp(b, kOtherWindow, kRoot, 10, 10); }, true,
+        {"core_onto_other_window", [](bool b) { return coreWarp(b, 0, kOtherWindow, 10, 10); }, true,
          std::nullopt},
-        {"core_truncated", [](bool b) {
+        {"core_source_window_condition", [](bool b) { return coreWarp(b, kOtherWindow, kRoot, 10, 10); },
+         true, std::nullopt},
+        {"core_truncated",
+         [](bool b) {
              Request r(20, b);
              return r.u8(0, 41).u16(2, 5).u32(8, kRoot);
-         }, false, std::nullopt},
-        {"xi_fraction_dropped", [](bool b) { return xiWarp(b, kRoot, 300.75, 207.5); }, true, Point{300, 207}},
+         },
+         false, std::nullopt},
+        {"xi_fraction_dropped", [](bool b) { return xiWarp(b, kRoot, 300.75, 207.5); }, true,
+         Point{300, 207}},
         {"xi_negative_fraction", [](bool b) { return xiWarp(b, kRoot, -0.5, 10); }, true, Point{0, 10}},
-        {"xi_largest_fixed_point", [](bool b) { return xiWarp(b, kRoot, 32767.99, 10); }, true, Point{1023, 10}},
+        {"xi_largest_fixed_point", [](bool b) { return xiWarp(b, kRoot, 32767.99, 10); }, true,
+         Point{1023, 10}},
         {"xi_onto_other_window", [](bool b) { return xiWarp(b, kOtherWindow, 5, 5); }, true, std::nullopt},
         {"xi_other_request", [](bool b) { return xiWarp(b, kRoot, 5, 5, 42); }, false, std::nullopt},
     };
@@ -125,19 +150,22 @@ TEST_P(DecodeWarpRequest, MovesAndTarget)
     EXPECT_EQ(warp.target, c.target);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Requests, DecodeWarpRequest,
                          testing::Combine(testing::ValuesIn(cases()), testing::Bool()),
                          [](const testing::TestParamInfo<DecodeWarpRequest::ParamType>& param) {
                              return std::get<0>(param.param).name
                                     + (std::get<1>(param.param) ? "_big_endian" : "_little_endian");
                          });
+// clang-format on
 
 TEST(DecodeWarpRequest, NoScreenSizeYetGivesNoTarget)
 {
     WarpProtocol unknownSize = screen1024x768();
     unknownSize.width = 0;
     const Request request = coreWarp(false, 0, kRoot, 10, 10);
-    const RecordedWarp warp = decodeWarpRequest(request.bytes().data(), request.bytes().size(), false, unknownSize);
+    const RecordedWarp warp =
+        decodeWarpRequest(request.bytes().data(), request.bytes().size(), false, unknownSize);
     EXPECT_TRUE(warp.moves);
     EXPECT_EQ(warp.target, std::nullopt);
 }

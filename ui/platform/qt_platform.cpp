@@ -143,8 +143,7 @@ bool QtPlatform::informationBox(std::string_view caption, std::string_view text)
 {
     QMessageBox box(QMessageBox::Information,
                     QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::Ok);
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("informationBox"));
     // Quitting (a termination signal, the end of the session) closes every window,
     // this box too, as if its OK were pressed: watch for it.

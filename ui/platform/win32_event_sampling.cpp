@@ -18,9 +18,6 @@ Win32EventSampling::Win32EventSampling(Platform& desktop, Clock& clock)
     startAt(desktop.cursorPos());
 }
 
-void Win32EventSampling::wake(void* self)
-{
-    static_cast<Win32EventSampling*>(self)->motionArrived();
-}
+void Win32EventSampling::wake(void* self) { static_cast<Win32EventSampling*>(self)->motionArrived(); }
 
 } // namespace kilopix::ui

@@ -17,7 +17,8 @@ std::wstring utf8ToWide(std::string_view utf8)
     if (utf8.empty())
         return {};
     // Longer texts than an int can count are not ours to show.
-    const int inLen = utf8.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(utf8.size());
+    const int inLen =
+        utf8.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(utf8.size());
     const int outLen = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLen, nullptr, 0);
     if (outLen <= 0)
         return {};

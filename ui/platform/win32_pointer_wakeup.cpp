@@ -74,10 +74,7 @@ Win32PointerWakeup::Win32PointerWakeup(Handler handler, void* context) noexcept
 {
 }
 
-Win32PointerWakeup::~Win32PointerWakeup()
-{
-    stop();
-}
+Win32PointerWakeup::~Win32PointerWakeup() { stop(); }
 
 bool Win32PointerWakeup::start()
 {

@@ -50,15 +50,9 @@ X11MotionSource::X11MotionSource(Display* dpy, int xiOpcode, bool xwayland)
 {
 }
 
-X11MotionSource::~X11MotionSource()
-{
-    XCloseDisplay(dpy_);
-}
+X11MotionSource::~X11MotionSource() { XCloseDisplay(dpy_); }
 
-int X11MotionSource::fd() const
-{
-    return ConnectionNumber(dpy_);
-}
+int X11MotionSource::fd() const { return ConnectionNumber(dpy_); }
 
 bool X11MotionSource::drain()
 {
@@ -82,10 +76,7 @@ bool X11MotionSource::takeMotion()
     return drain();
 }
 
-bool X11MotionSource::takeQueuedMotion()
-{
-    return drain();
-}
+bool X11MotionSource::takeQueuedMotion() { return drain(); }
 
 Point X11MotionSource::pointer()
 {

@@ -18,10 +18,10 @@ namespace kilopix::ui {
 
 // What decoding needs to know of the server.
 struct WarpProtocol {
-    std::uint32_t root = 0;  // the root window of the screen followed
-    std::int32_t width = 0;  // its size: the server keeps the pointer inside it
+    std::uint32_t root = 0; // the root window of the screen followed
+    std::int32_t width = 0; // its size: the server keeps the pointer inside it
     std::int32_t height = 0;
-    int xinputMajor = -1;    // major opcode of XInput, -1 when absent
+    int xinputMajor = -1; // major opcode of XInput, -1 when absent
 };
 
 // One recorded request.

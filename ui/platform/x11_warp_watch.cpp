@@ -76,8 +76,8 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::s
     }
     if (protocol.xinputMajor >= 0) {
         if (XRecordRange* r = XRecordAllocRange()) {
-            r->ext_requests.ext_major.first = r->ext_requests.ext_major.last
-                = static_cast<unsigned char>(protocol.xinputMajor);
+            r->ext_requests.ext_major.first = r->ext_requests.ext_major.last =
+                static_cast<unsigned char>(protocol.xinputMajor);
             r->ext_requests.ext_minor.first = r->ext_requests.ext_minor.last = kXIWarpPointer;
             ranges[count++] = r;
         }
@@ -105,7 +105,8 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::s
     return watch;
 }
 
-X11WarpWatch::X11WarpWatch(Display* control, Display* data, unsigned long context, const WarpProtocol& protocol)
+X11WarpWatch::X11WarpWatch(Display* control, Display* data, unsigned long context,
+                           const WarpProtocol& protocol)
     : control_(control), data_(data), context_(context), protocol_(protocol)
 {
 }
@@ -123,10 +124,7 @@ X11WarpWatch::~X11WarpWatch()
     XCloseDisplay(control_);
 }
 
-int X11WarpWatch::fd() const
-{
-    return ConnectionNumber(data_);
-}
+int X11WarpWatch::fd() const { return ConnectionNumber(data_); }
 
 bool X11WarpWatch::read()
 {

@@ -8,8 +8,8 @@
 // Own connections (a control one and the one the recorded data streams over), so
 // nothing else is slowed down. Qt-free; the caller watches fd() for readability.
 
-#include "kilopix/meter_state.h"
 #include "platform/x11_warp_requests.h"
+#include "kilopix/meter_state.h"
 
 #include <cstddef>
 #include <memory>

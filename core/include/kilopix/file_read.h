@@ -35,6 +35,7 @@ inline constexpr int kTransientAttempts = 5;
 
 // Reads at most `maxBytes` of `file`. Anything but a regular file (a directory, a
 // FIFO, a device) is never opened for reading, so nothing can block.
-FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, const ReadFaults& faults = {});
+FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes,
+                       const ReadFaults& faults = {});
 
 } // namespace kilopix

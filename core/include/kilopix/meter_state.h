@@ -17,7 +17,7 @@ struct Point {
 enum UnitCode : std::int32_t { Pixels = 0, Centimetres = 1, Metres = 2, Kilometres = 3 };
 
 struct MeterState {
-    double distance = 0.0;          // running total, in the unit `unitCode`
+    double distance = 0.0; // running total, in the unit `unitCode`
     std::int32_t unitCode = Centimetres;
     std::int32_t screenWidth = 800; // primary screen width, device pixels
     float pixPerCm = 25.0f;         // pixels per centimetre on a screen 800 pixels wide

@@ -19,8 +19,8 @@ class SettingsOps {
 public:
     virtual ~SettingsOps() = default;
     virtual void showReadout(const std::string& text) = 0;   // into the readout label
-    virtual void applyUnit(std::int32_t unitCode) = 0;        // only for 0..3: the unit command
-    virtual void applyRefresh(std::int32_t refreshCode) = 0;  // only for 0, 1, 2, 5: the refresh command
+    virtual void applyUnit(std::int32_t unitCode) = 0;       // only for 0..3: the unit command
+    virtual void applyRefresh(std::int32_t refreshCode) = 0; // only for 0, 1, 2, 5: the refresh command
     virtual void setRoundingCheck(bool on) = 0;
     virtual void setAutoSaveCheck(bool on) = 0;
     virtual void moveWindow(std::int32_t left, std::int32_t top) = 0;
@@ -46,19 +46,19 @@ enum class FileHealth {
 
 struct SaveResult {
     bool ok = true;
-    std::string error;                // why the file could not be written; empty when ok
-    bool refused = false;             // not tried: the file could not be read at start and is kept
-    std::filesystem::path keptAside;  // where the damaged file was copied before this save, if it was
+    std::string error;               // why the file could not be written; empty when ok
+    bool refused = false;            // not tried: the file could not be read at start and is kept
+    std::filesystem::path keptAside; // where the damaged file was copied before this save, if it was
     explicit operator bool() const { return ok; }
 };
 
 struct LoadResult {
-    bool createdDefaults = false; // the file did not exist and was created
-    bool fileRead = false;        // the file was opened and read
-    SaveResult firstRunWrite;     // outcome of creating the defaults, when tried
-    std::string error;            // why an existing file could not be read; empty otherwise
+    bool createdDefaults = false;            // the file did not exist and was created
+    bool fileRead = false;                   // the file was opened and read
+    SaveResult firstRunWrite;                // outcome of creating the defaults, when tried
+    std::string error;                       // why an existing file could not be read; empty otherwise
     FileHealth health = FileHealth::Missing; // what the start found
-    int firstUnreadValue = 0;     // 1 to 9: the first value that failed in a damaged file
+    int firstUnreadValue = 0;                // 1 to 9: the first value that failed in a damaged file
 };
 
 // Reads the file and applies its nine values through `ops`, one by one. A missing
@@ -72,7 +72,7 @@ LoadResult loadSettings(MeterState& s, SettingsOps& ops, std::string_view decima
 // A UTF-8 byte-order mark at the start is skipped. Returns the position (1 to 9) of
 // the first value that could not be read or was refused, 0 when all nine were read.
 int applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
-                       std::string_view contents);
+                      std::string_view contents);
 
 // The nine lines of a kind, each ended by CR LF. `current` is the window position
 // for the exit kind.

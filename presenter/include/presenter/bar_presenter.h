@@ -4,13 +4,13 @@
 // timer tick, reads the settings at start-up and writes them periodically and at
 // exit. The front end (BarView) only shows what it is told and reports its events.
 
-#include "kilopix/meter_state.h"
-#include "kilopix/settings_file.h"
-#include "kilopix/settings_store.h"
 #include "presenter/bar_view.h"
 #include "presenter/notice.h"
 #include "presenter/pointer_sampling.h"
 #include "presenter/readout_pacer.h"
+#include "kilopix/meter_state.h"
+#include "kilopix/settings_file.h"
+#include "kilopix/settings_store.h"
 
 #include <array>
 #include <cstdint>
@@ -45,11 +45,11 @@ public:
     void setScreenRefreshRate(double hz) { pacer_.setScreenRefreshRate(hz); }
 
     // Timers.
-    void sampleTick();          // the sampling timer
-    void sampleAt(Point p);     // one sampling step at a known position
-    void displayTick();         // the display timer
-    void frameWaitOver();       // the display timer's frame wait
-    void maintenanceTick();     // every six minutes: screen width, periodic save
+    void sampleTick();      // the sampling timer
+    void sampleAt(Point p); // one sampling step at a known position
+    void displayTick();     // the display timer
+    void frameWaitOver();   // the display timer's frame wait
+    void maintenanceTick(); // every six minutes: screen width, periodic save
 
     // Input. A right click takes a sample of its own (a pointer warped onto the bar
     // sends no motion) and opens the menu where it is.

@@ -3,8 +3,8 @@
 // the window to move or hide, boxes to show and timers to run. The front end
 // turns its own events into presenter calls and these calls into widget changes.
 
-#include "kilopix/settings_file.h"
 #include "presenter/notice.h"
+#include "kilopix/settings_file.h"
 
 #include <string>
 #include <string_view>
@@ -13,17 +13,25 @@ namespace kilopix {
 
 // The check marks of the popup menu that commands and the settings reader set.
 enum class MenuMark {
-    Fastest, Sec1, Sec2, Sec5,                 // refresh
-    Pixels, Centimetres, Metres, Kilometres,   // units
-    Rounding, MinimizeNext, AutoSave,          // switches
+    Fastest,
+    Sec1,
+    Sec2,
+    Sec5, // refresh
+    Pixels,
+    Centimetres,
+    Metres,
+    Kilometres, // units
+    Rounding,
+    MinimizeNext,
+    AutoSave, // switches
 };
 
 class BarView {
 public:
     virtual ~BarView() = default;
 
-    virtual void showReadout(const std::string& text) = 0;     // the readout label
-    virtual void showUnitLabel(std::string_view label) = 0;    // the unit label
+    virtual void showReadout(const std::string& text) = 0;  // the readout label
+    virtual void showUnitLabel(std::string_view label) = 0; // the unit label
     virtual void setMark(MenuMark item, bool checked) = 0;
 
     // The bar's left and top edges in device pixels.

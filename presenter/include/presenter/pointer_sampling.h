@@ -98,8 +98,8 @@ private:
     SamplingTimer* timer_ = nullptr;
     std::function<void(Point)> sampleAt_;
     int appliedMs_ = -1;
-    Point lastRead_{};     // the latest position read or pushed
-    Point lastSeen_{};     // the position of the previous sample
+    Point lastRead_{};        // the latest position read or pushed
+    Point lastSeen_{};        // the position of the previous sample
     bool motionSeen_ = false; // motion since the last sample (FastWhileMoving)
     std::vector<NoticeReport> pending_;
     std::function<void(const NoticeReport&)> sink_;

@@ -12,8 +12,8 @@ namespace kilopix {
 class SamplingScheduler {
 public:
     struct Timing {
-        int fastMs = 1;       // sampling interval while the pointer moves
-        int stillMs = 100;    // stillness after which fast sampling stops
+        int fastMs = 1;    // sampling interval while the pointer moves
+        int stillMs = 100; // stillness after which fast sampling stops
         // Slow poll for the first second of stillness, so a warp soon after a
         // movement (a program placing the pointer, then clicking) shows in `lastPos`
         // within 100 ms; then two polls a second for as long as the pointer rests.
@@ -47,10 +47,7 @@ public:
     // motionArrived: true when the caller samples at once; false when this
     // millisecond already had its sample, and the timer catches up in fastMs.
     bool motionArrived(std::int64_t nowMs);
-    int eventIntervalMs() const
-    {
-        return catchUp_ ? timing_.fastMs : fast() ? timing_.stillMs : interval_;
-    }
+    int eventIntervalMs() const { return catchUp_ ? timing_.fastMs : fast() ? timing_.stillMs : interval_; }
 
 private:
     Timing timing_;
