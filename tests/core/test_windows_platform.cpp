@@ -47,6 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Win32Platform, ReadsTheCursorWhereTheSystemPutIt)
 {
     ASSERT_TRUE(SetCursorPos(37, 41));
+    // Wine hands the move on to its display driver and reports it a little later:
+    // wait (up to two seconds) until the system itself says the cursor is there.
+    POINT sys{};
+    for (int i = 0; i < 200 && (!GetCursorPos(&sys) || sys.x != 37 || sys.y != 41); ++i)
+        Sleep(10);
+    ASSERT_EQ((Point{sys.x, sys.y}), (Point{37, 41}));
     Win32Platform p;
     EXPECT_EQ(p.cursorPos(), (Point{37, 41}));
     EXPECT_GT(p.primaryScreenWidth(), 0);
