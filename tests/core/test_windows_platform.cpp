@@ -52,7 +52,7 @@ TEST(Win32Platform, ReadsTheCursorWhereTheSystemPutIt)
     POINT sys{};
     for (int i = 0; i < 200 && (!GetCursorPos(&sys) || sys.x != 37 || sys.y != 41); ++i)
         Sleep(10);
-    ASSERT_EQ((Point{sys.x, sys.y}), (Point{37, 41}));
+    ASSERT_TRUE(sys.x == 37 && sys.y == 41) << "the system reports " << sys.x << "," << sys.y;
     Win32Platform p;
     EXPECT_EQ(p.cursorPos(), (Point{37, 41}));
     EXPECT_GT(p.primaryScreenWidth(), 0);
