@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [run|test|windows|qt-windows|format|assets]
+# Usage: scripts/deps.sh [run|test|wayland|windows|qt-windows|format|assets]
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils desktop-file-utils appstream dpkg-dev file)
+# The Wayland end-to-end tests: headless compositors with Xwayland, the GNOME Shell
+# extension's checks (gjs), the pointer moved over D-Bus (python3-gi) on private buses.
+wayland_pkgs=(gnome-shell gjs python3-gi dbus-daemon xwayland)
 
 # Cross-building the core for Windows and running its tests under Wine.
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)
@@ -18,12 +21,13 @@ assets_pkgs=(librsvg2-bin xvfb xdotool imagemagick)
 mode=${1:-test}
 case "$mode" in
   run) want=("${run_pkgs[@]}") ;;
-  test) want=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  test) want=("${run_pkgs[@]}" "${test_pkgs[@]}" "${wayland_pkgs[@]}") ;;
+  wayland) want=("${wayland_pkgs[@]}") ;;
   windows) want=("${windows_pkgs[@]}") ;;
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
   format) want=("${format_pkgs[@]}") ;;
   assets) want=("${assets_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, windows, qt-windows, format or assets)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, windows, qt-windows, format or assets)" >&2; exit 2 ;;
 esac
 
 missing=()

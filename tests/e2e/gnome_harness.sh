@@ -1,0 +1,159 @@
+# shellcheck shell=bash
+# Helpers for the end-to-end tests under a headless GNOME Shell: private session
+# and system buses, gnome-shell on a virtual monitor with the Kilopix extension,
+# the pointer moved through mutter's remote-desktop interface (gnome_pointer.py).
+# Source it, then call gnome_setup; the helpers of harness.sh (e2e_start,
+# e2e_stop, e2e_line, e2e_write_settings, e2e_until) work on top.
+#
+#   gnome_setup BINARY EXTENSION_DIR enabled|disabled
+#                          start GNOME Shell with the extension from EXTENSION_DIR
+#                          installed for the user, enabled or not; exports the
+#                          session's variables for the program
+#   gnome_cmd COMMAND...   one command of gnome_pointer.py; its answer in $GNOME_ANSWER,
+#                          fails unless the answer starts with "ok"
+#   gnome_home             put the pointer at 1279, 1023 and wait until gnome-shell reported it
+#   gnome_move DX DY       move the pointer and wait until gnome-shell reported
+#                          the new position (kept in $GNOME_X, $GNOME_Y)
+# Everything is cleaned up on exit. A compositor that cannot start fails the test,
+# saying why.
+
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
+
+GNOME_UUID=kilopix@kilopix.github.io
+GNOME_PIDS=()
+GNOME_ANSWER=
+GNOME_X=
+GNOME_Y=
+GNOME_HELPER=
+GNOME_PYTHON=/usr/bin/python3
+
+gnome_fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$E2E_DIR/shell.log" ]; then
+    echo "  gnome-shell's log (last lines):" >&2
+    tail -n 15 "$E2E_DIR/shell.log" | sed 's/^/  gnome-shell: /' >&2
+  fi
+  e2e_fail "(see above)"
+}
+
+gnome_cleanup() {
+  if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then kill -KILL "$E2E_PID" 2>/dev/null || true; fi
+  E2E_PID=
+  if [ -n "$GNOME_HELPER" ]; then exec {GNOME_HELPER_IN}>&- {GNOME_HELPER_OUT}<&-; fi
+  local i pid
+  # Newest first: the helper, the shell, then the buses it used.
+  for ((i = ${#GNOME_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${GNOME_PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true # gnome-shell may crash on the way out: no matter
+  done
+  e2e_cleanup
+}
+
+# A bus of our own: everything allowed, nothing activated. Its address goes into
+# the variable named by $3.
+gnome_bus() {
+  local name=$1 type=$2
+  cat >"$E2E_DIR/$name.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>$type</type>
+  <listen>unix:dir=$E2E_DIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$E2E_DIR/$name.conf" --nofork --print-address=3 \
+    3>"$E2E_DIR/$name.address" >"$E2E_DIR/$name.log" 2>&1 &
+  GNOME_PIDS+=($!)
+  e2e_until 10 grep -q unix: "$E2E_DIR/$name.address" || gnome_fail "the $name bus did not start: $(cat "$E2E_DIR/$name.log")"
+  printf -v "$3" '%s' "$(head -n 1 "$E2E_DIR/$name.address")"
+}
+
+gnome_cmd() {
+  echo "$*" >&"$GNOME_HELPER_IN"
+  GNOME_ANSWER=
+  IFS= read -r -t 60 GNOME_ANSWER <&"$GNOME_HELPER_OUT" || true
+  [ "${GNOME_ANSWER%% *}" = ok ]
+}
+
+gnome_extension_state() { gnome_cmd state "$GNOME_UUID" && [ "${GNOME_ANSWER#ok }" = "$1" ]; }
+
+gnome_setup() {
+  E2E_BINARY=$(readlink -f "$1")
+  local extension=$2 enabled=$3
+  [ -x "$E2E_BINARY" ] || e2e_fail "no program at $1"
+  [ -f "$extension/metadata.json" ] || e2e_fail "no extension in $extension"
+  need_tool gnome-shell gnome-shell
+  need_tool dbus-daemon dbus-daemon
+  need_tool Xwayland xwayland
+  "$GNOME_PYTHON" -c 'import gi' 2>/dev/null || e2e_fail "$GNOME_PYTHON cannot import gi (install python3-gi)"
+  trap gnome_cleanup EXIT
+  E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-gnome.XXXXXX")
+
+  # A home of its own: settings in a key file, the extension installed for this user.
+  export HOME=$E2E_DIR/home
+  export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+  export XDG_RUNTIME_DIR=$E2E_DIR/runtime
+  export GSETTINGS_BACKEND=keyfile
+  mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/gnome-shell/extensions" "$XDG_CACHE_HOME"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  cp -r "$extension" "$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_UUID"
+  local list="[]"
+  [ "$enabled" = enabled ] && list="['$GNOME_UUID']"
+  printf '[org/gnome/shell]\nenabled-extensions=%s\n' "$list" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+
+  # gnome-shell asks logind on the system bus; a private one answers that nobody is there.
+  gnome_bus system system DBUS_SYSTEM_BUS_ADDRESS
+  gnome_bus session session DBUS_SESSION_BUS_ADDRESS
+  export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+  unset DISPLAY SESSION_MANAGER
+  export WAYLAND_DISPLAY=kilopix-e2e-$$
+  export NO_AT_BRIDGE=1
+  gnome-shell --headless --wayland --virtual-monitor 1280x1024 --wayland-display "$WAYLAND_DISPLAY" \
+    >"$E2E_DIR/shell.log" 2>&1 &
+  GNOME_PIDS+=($!)
+
+  mkfifo "$E2E_DIR/pointer.in" "$E2E_DIR/pointer.out"
+  "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/gnome_pointer.py" \
+    <"$E2E_DIR/pointer.in" >"$E2E_DIR/pointer.out" 2>"$E2E_DIR/pointer.log" &
+  GNOME_PIDS+=($!)
+  GNOME_HELPER=$!
+  exec {GNOME_HELPER_IN}>"$E2E_DIR/pointer.in"
+  exec {GNOME_HELPER_OUT}<"$E2E_DIR/pointer.out"
+
+  local want=1
+  [ "$enabled" = enabled ] || want=2
+  e2e_until 60 gnome_extension_state "$want" ||
+    gnome_fail "GNOME Shell did not come up with the extension $( [ "$want" = 1 ] && echo enabled || echo disabled) (last answer: ${GNOME_ANSWER:-none})"
+  gnome_cmd start || gnome_fail "no remote-desktop session: $GNOME_ANSWER"
+  export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+}
+
+# Moves by DX, DY and waits until gnome-shell reported where the pointer went (it
+# stays on the monitor, 1280 x 1024).
+gnome_move() {
+  [ -n "$GNOME_X" ] || gnome_fail "gnome_move before gnome_home"
+  local x=$((GNOME_X + $1)) y=$((GNOME_Y + $2))
+  ((x < 0)) && x=0; ((x > 1279)) && x=1279
+  ((y < 0)) && y=0; ((y > 1023)) && y=1023
+  gnome_cmd move "$1" "$2" || gnome_fail "the pointer did not move: $GNOME_ANSWER"
+  gnome_cmd seen "$x,$y" 10 || gnome_fail "gnome-shell did not report $x,$y: $GNOME_ANSWER"
+  GNOME_X=$x GNOME_Y=$y
+}
+
+# Puts the pointer into the bottom right corner, 1279, 1023, and waits until that was
+# reported. (Not the top left: the hot corner's barriers there hold the pointer back
+# from the first move away.)
+gnome_home() {
+  GNOME_X=1279 GNOME_Y=1023
+  gnome_cmd move 5000 5000 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
+  gnome_cmd seen 1279,1023 10 || gnome_fail "gnome-shell did not report 1279,1023: $GNOME_ANSWER"
+}

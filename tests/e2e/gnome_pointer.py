@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The pointer under a headless GNOME Shell, for the end-to-end tests.
+
+Reads commands, one a line, from standard input and answers each with one line
+("ok ..." or "error ...") on standard output. Everything goes over one session-bus
+connection for the whole run: a remote-desktop session of mutter lives as long as
+the connection that made it.
+
+  state UUID             the extension's state (org.gnome.Shell.Extensions)
+  start                  create and start a remote-desktop session
+  move DX DY             relative pointer motion
+  seen X,Y SECONDS       wait until a Positions signal of gnome-shell carried X,Y as its
+                         last position; answers with the positions seen so far
+  forge TEXT             emit a Positions signal from this connection (not gnome-shell's)
+  quit
+"""
+import sys
+
+from gi.repository import Gio, GLib
+
+INTERFACE = "io.github.kilopix.Pointer1"
+PATH = "/io/github/kilopix/Pointer"
+
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+loop = GLib.MainLoop()
+session_path = None
+last_position = None
+positions = 0
+shell_owner = None
+
+
+def call(name, path, iface, method, args, reply):
+    return bus.call_sync(name, path, iface, method, args,
+                         GLib.VariantType(reply) if reply else None,
+                         Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def on_positions(_conn, sender, _path, _iface, _member, params):
+    global last_position, positions
+    if sender != shell_owner:
+        return
+    fields = params.unpack()[0].split(" ")
+    positions += len(fields) - 1
+    last_position = fields[-1]
+
+
+def wait_for(predicate, seconds):
+    def give_up():
+        loop.quit()
+        return GLib.SOURCE_REMOVE
+    deadline = GLib.timeout_add(int(seconds * 1000), give_up)
+    def check():
+        if predicate():
+            loop.quit()
+            return GLib.SOURCE_REMOVE
+        return GLib.SOURCE_CONTINUE
+    poll = GLib.timeout_add(10, check)
+    if not predicate():
+        loop.run()
+    for s in (deadline, poll):
+        ctx_source = GLib.main_context_default().find_source_by_id(s)
+        if ctx_source:
+            ctx_source.destroy()
+    return predicate()
+
+
+def handle(words):
+    global session_path, shell_owner
+    cmd = words[0]
+    if cmd == "state":
+        info = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                    "GetExtensionInfo", GLib.Variant("(s)", (words[1],)), "(a{sv})").unpack()[0]
+        return "ok %s" % int(info.get("state", -1))
+    if cmd == "start":
+        shell_owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetNameOwner", GLib.Variant("(s)", ("org.gnome.Shell",)), "(s)").unpack()[0]
+        bus.signal_subscribe(None, INTERFACE, "Positions", PATH, None,
+                             Gio.DBusSignalFlags.NONE, on_positions)
+        session_path = call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                            "org.gnome.Mutter.RemoteDesktop", "CreateSession", None, "(o)").unpack()[0]
+        call("org.gnome.Mutter.RemoteDesktop", session_path, "org.gnome.Mutter.RemoteDesktop.Session",
+             "Start", None, None)
+        return "ok " + session_path
+    if cmd == "move":
+        call("org.gnome.Mutter.RemoteDesktop", session_path, "org.gnome.Mutter.RemoteDesktop.Session",
+             "NotifyPointerMotionRelative", GLib.Variant("(dd)", (float(words[1]), float(words[2]))), None)
+        return "ok"
+    if cmd == "seen":
+        if wait_for(lambda: last_position == words[1], float(words[2])):
+            return "ok %d" % positions
+        return "error last position %s after %d" % (last_position, positions)
+    if cmd == "forge":
+        bus.emit_signal(None, PATH, INTERFACE, "Positions", GLib.Variant("(s)", (" ".join(words[1:]),)))
+        bus.flush_sync(None)
+        return "ok"
+    if cmd == "quit":
+        sys.exit(0)
+    return "error unknown command " + cmd
+
+
+for line in sys.stdin:
+    words = line.split()
+    if not words:
+        continue
+    try:
+        answer = handle(words)
+    except GLib.Error as e:
+        answer = "error " + e.message.replace("\n", " ")
+    print(answer, flush=True)
