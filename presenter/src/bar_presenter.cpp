@@ -104,7 +104,10 @@ void BarPresenter::notify(const NoticeReport& n)
     if (shown)
         return;
     shown = true;
-    view_.showNotice(n.kind, n.text);
+    if (n.accept)
+        view_.showOffer(n.kind, n.text, n.offer, n.accept);
+    else
+        view_.showNotice(n.kind, n.text);
 }
 
 void BarPresenter::setDecimalSeparator(std::string separator)

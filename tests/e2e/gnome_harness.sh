@@ -84,7 +84,14 @@ gnome_cmd() {
   [ "${GNOME_ANSWER%% *}" = ok ]
 }
 
-gnome_extension_state() { gnome_cmd state "$GNOME_UUID" && [ "${GNOME_ANSWER#ok }" = "$1" ]; }
+# Whether the extension's state is one of the given numbers (GNOME Shell's
+# ExtensionState: 1 enabled; 2 disabled, 6 loaded and never enabled).
+gnome_extension_state() {
+  gnome_cmd state "$GNOME_UUID" || return 1
+  local s
+  for s in "$@"; do [ "${GNOME_ANSWER#ok }" = "$s" ] && return 0; done
+  return 1
+}
 
 gnome_setup() {
   E2E_BINARY=$(readlink -f "$1")
@@ -129,10 +136,10 @@ gnome_setup() {
   exec {GNOME_HELPER_IN}>"$E2E_DIR/pointer.in"
   exec {GNOME_HELPER_OUT}<"$E2E_DIR/pointer.out"
 
-  local want=1
-  [ "$enabled" = enabled ] || want=2
-  e2e_until 60 gnome_extension_state "$want" ||
-    gnome_fail "GNOME Shell did not come up with the extension $( [ "$want" = 1 ] && echo enabled || echo disabled) (last answer: ${GNOME_ANSWER:-none})"
+  local want=(1)
+  [ "$enabled" = enabled ] || want=(2 6)
+  e2e_until 60 gnome_extension_state "${want[@]}" ||
+    gnome_fail "GNOME Shell did not come up with the extension $enabled (last answer: ${GNOME_ANSWER:-none})"
   gnome_cmd start || gnome_fail "no remote-desktop session: $GNOME_ANSWER"
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
 }

@@ -7,11 +7,15 @@ connection for the whole run: a remote-desktop session of mutter lives as long a
 the connection that made it.
 
   state UUID             the extension's state (org.gnome.Shell.Extensions)
+  enable UUID            enable it (org.gnome.Shell.Extensions.EnableExtension)
   start                  create and start a remote-desktop session
   move DX DY             relative pointer motion
   seen X,Y SECONDS       wait until a Positions signal of gnome-shell carried X,Y as its
                          last position; answers with the positions seen so far
   forge TEXT             emit a Positions signal from this connection (not gnome-shell's)
+  listening PID SECONDS  wait until a connection of process PID subscribed to Positions
+  ping PID               a round trip to every connection of process PID: each has
+                         read what the bus sent it before
   quit
 """
 import sys
@@ -64,6 +68,30 @@ def wait_for(predicate, seconds):
     return predicate()
 
 
+def connections_of(pid):
+    names = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                 "ListNames", None, "(as)").unpack()[0]
+    out = []
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            owner_pid = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)").unpack()[0]
+        except GLib.Error:
+            continue
+        if owner_pid == pid:
+            out.append(name)
+    return out
+
+
+def subscribed(pid):
+    rules = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Debug.Stats",
+                 "GetAllMatchRules", None, "(a{sas})").unpack()[0]
+    return any("member='Positions'" in rule
+               for name in connections_of(pid) for rule in rules.get(name, []))
+
+
 def handle(words):
     global session_path, shell_owner
     cmd = words[0]
@@ -71,6 +99,10 @@ def handle(words):
         info = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
                     "GetExtensionInfo", GLib.Variant("(s)", (words[1],)), "(a{sv})").unpack()[0]
         return "ok %s" % int(info.get("state", -1))
+    if cmd == "enable":
+        done = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                    "EnableExtension", GLib.Variant("(s)", (words[1],)), "(b)").unpack()[0]
+        return "ok" if done else "error the shell does not know " + words[1]
     if cmd == "start":
         shell_owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "GetNameOwner", GLib.Variant("(s)", ("org.gnome.Shell",)), "(s)").unpack()[0]
@@ -93,6 +125,15 @@ def handle(words):
         bus.emit_signal(None, PATH, INTERFACE, "Positions", GLib.Variant("(s)", (" ".join(words[1:]),)))
         bus.flush_sync(None)
         return "ok"
+    if cmd == "listening":
+        if wait_for(lambda: subscribed(int(words[1])), float(words[2])):
+            return "ok"
+        return "error process %s did not subscribe to Positions" % words[1]
+    if cmd == "ping":
+        names = connections_of(int(words[1]))
+        for name in names:
+            call(name, "/", "org.freedesktop.DBus.Peer", "Ping", None, None)
+        return "ok %d" % len(names) if names else "error process %s has no connection" % words[1]
     if cmd == "quit":
         sys.exit(0)
     return "error unknown command " + cmd

@@ -8,6 +8,7 @@
 #endif
 #if defined(KILOPIX_HAVE_DBUS)
 #include "platform/compositor_sampling.h"
+#include "platform/gnome_shell_extension.h"
 #include "platform/kwin_pointer_script.h"
 #endif
 
@@ -36,8 +37,10 @@ std::vector<Candidate> candidates()
 {
     std::vector<Candidate> out;
 #if defined(KILOPIX_HAVE_DBUS)
-    if (isWaylandSession(currentSessionEnv()))
+    if (isWaylandSession(currentSessionEnv())) {
         out.push_back(&compositor<KWinPointerScript>);
+        out.push_back(&compositor<GnomeShellExtension>);
+    }
 #endif
 #if defined(KILOPIX_HAVE_X11_EVENTS)
     out.push_back(&X11EventSampling::start);

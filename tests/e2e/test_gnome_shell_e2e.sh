@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Under a headless GNOME Shell (Wayland) with Kilopix's extension: pointer moves of
+# known length give the exact total in pixels in the file after SIGTERM, a
+# Positions signal from another connection of the session adds nothing; with the
+# extension installed but disabled the user is told how to enable it, and once it
+# is enabled the count starts without a restart.
+# Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled
+source "$(dirname "$0")/gnome_harness.sh"
+binary=$1 extension=$2 case=$3
+
+# Kilopix as a GNOME Wayland session starts it; its windows need no display here.
+start_kilopix() {
+  e2e_write_settings 0.000000 0 0 0 200 200 0 25.000000 0
+  e2e_start QT_QPA_PLATFORM=offscreen
+  gnome_cmd listening "$E2E_PID" 20 || e2e_fail "Kilopix did not subscribe to the extension's positions: $GNOME_ANSWER"
+}
+
+# Ends Kilopix once it has read every signal the bus sent it so far.
+stop_kilopix() {
+  gnome_cmd ping "$E2E_PID" || e2e_fail "no round trip to Kilopix: $GNOME_ANSWER"
+  e2e_stop
+  e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+}
+
+if [ "$case" = enabled ]; then
+  gnome_setup "$binary" "$extension" enabled
+  gnome_home
+  start_kilopix
+  # The first position Kilopix hears of is where it starts from: no step.
+  gnome_move -1 0
+  expected=0
+  # dx dy length: straight and diagonal steps of whole lengths, one clamped at the
+  # left edge (the pointer goes as far as it can: 0 - x), the way back.
+  while read -r dx dy length; do
+    x0=$GNOME_X
+    gnome_move "$dx" "$dy"
+    [ "$length" = edge ] && length=$((x0 - GNOME_X))
+    expected=$((expected + length))
+  done <<'MOVES'
+-3 -4 5
+-3 -4 5
+-300 0 300
+0 -400 400
+-5 -12 13
+-36 -77 85
+-5000 0 edge
+600 0 600
+8 15 17
+MOVES
+  # Another program of the session claims a long way; only gnome-shell's count.
+  gnome_cmd forge "1.0 0,0 1279,1023 0,0" || e2e_fail "the forged signal was not sent: $GNOME_ANSWER"
+  stop_kilopix
+  e2e_expect_eq "pixels counted from gnome-shell's positions" "$expected.000000" "$(e2e_line 1)"
+  if grep -q 'GNOME Shell extension' "$E2E_DIR/stderr.log"; then
+    e2e_fail "a notice about the extension although it runs"
+  fi
+  echo "ok: no notice about the extension"
+else
+  gnome_setup "$binary" "$extension" disabled
+  start_kilopix
+  e2e_until 10 grep -q 'extension kilopix@kilopix.github.io is installed but disabled' "$E2E_DIR/stderr.log" ||
+    e2e_fail "no word that the extension is disabled"
+  echo "ok: $(grep 'installed but disabled' "$E2E_DIR/stderr.log")"
+  # What the offer's button does (gnome-extensions enable does the same).
+  gnome_cmd enable "$GNOME_UUID" || e2e_fail "EnableExtension failed: $GNOME_ANSWER"
+  e2e_until 20 gnome_extension_state 1 || e2e_fail "the extension did not start once enabled"
+  # Kilopix listens already: the corner is the first position it hears of, and
+  # every move from there counts, 1 + 5 + 17.
+  gnome_home
+  gnome_move -1 0
+  gnome_move -3 -4
+  gnome_move -8 -15
+  stop_kilopix
+  e2e_expect_eq "counted once the extension runs" 23.000000 "$(e2e_line 1)"
+fi
