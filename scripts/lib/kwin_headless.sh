@@ -42,7 +42,7 @@ kwin_start() {
   chmod +x "$KWIN_DIR/report-env"
   export XDG_RUNTIME_DIR="$KWIN_DIR/runtime"
   unset DISPLAY WAYLAND_DISPLAY
-  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM=wayland \
+  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     "$KWIN_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --socket "kilopix-kwin-$$" \
     --no-lockscreen --no-global-shortcuts --no-kactivities --xwayland "$KWIN_DIR/report-env" >"$log" 2>&1 &
   KWIN_PID=$!
