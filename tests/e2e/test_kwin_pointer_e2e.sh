@@ -3,8 +3,9 @@
 # counts known fake-input moves exactly, ignores positions sent by any other bus
 # connection, shows its bar through Xwayland where the settings place it, and
 # unloads the script at exit, also on SIGTERM. A run killed outright leaves its
-# script loaded; the next start unloads it.
-# Usage: test_kwin_pointer_e2e.sh KILOPIX_BINARY FAKE_POINTER_CLIENT|missing
+# script loaded; the next start unloads it. With SCALE (the output's scale, 1 by
+# default) the same logical moves count SCALE times the device pixels.
+# Usage: test_kwin_pointer_e2e.sh KILOPIX_BINARY FAKE_POINTER_CLIENT|missing [SCALE]
 here=$(dirname "$0")
 source "$here/../../scripts/lib/kwin_headless.sh"
 kwin_in_bus "$0" "$@"
@@ -17,6 +18,7 @@ unavailable() {
   exit 77
 }
 fake=$2
+scale=${3:-1}
 [ "$fake" != missing ] || unavailable "the fake-input client was not built (libwayland-dev, libwayland-bin, plasma-wayland-protocols: scripts/deps.sh wayland)"
 for tool in kwin_wayland:kwin-wayland Xwayland:xwayland dbus-send:dbus-bin dbus-monitor:dbus-bin xdotool:xdotool xwininfo:x11-utils; do
   command -v "${tool%%:*}" >/dev/null || unavailable "${tool%%:*} is missing (Debian package ${tool#*:}: scripts/deps.sh wayland)"
@@ -32,7 +34,7 @@ cleanup() {
   kwin_stop
 }
 trap cleanup EXIT
-kwin_start "$E2E_DIR/kwin.log" || unavailable "the headless KWin cannot start here"
+KWIN_EXTRA_ARGS="--scale $scale" kwin_start "$E2E_DIR/kwin.log" || unavailable "the headless KWin cannot start here"
 unset QT_QPA_PLATFORM # the program picks Xwayland itself
 kwin=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
   string:org.kde.KWin | awk '{print $NF}')
@@ -99,12 +101,21 @@ first=$E2E_PID
 e2e_stop TERM
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 if loaded "$first"; then e2e_fail "the script is still loaded after SIGTERM"; fi
-# 200 + 200 + 679 + 130 + 1082 + 30
-e2e_expect_eq "total in pixels" 2321.000000 "$(e2e_line 1)"
+# 200 + 200 + 679 + 130 + 1082 + 30 logical pixels. At scale 2 every step here is
+# twice as long in whole device pixels too: 679.2 and 1082.1 become 1358.4 and
+# 2164.2, and a diagonal pixel (1.41, whole 1) becomes 2.83 (whole 2).
+case $scale in
+  1) want=2321 ;;
+  2) want=4642 ;;
+  *) e2e_fail "no expected total for scale $scale" ;;
+esac
+e2e_expect_eq "total in device pixels at scale $scale" "$want.000000" "$(e2e_line 1)"
 e2e_expect_eq "bar position saved" "200 200" "$(e2e_line 5) $(e2e_line 6)"
 grep -q "ignored: only org.kde.KWin may send them" "$E2E_DIR/stderr.log" || e2e_fail "the forged batch was not reported"
 gone=$(ls "$XDG_RUNTIME_DIR" | grep -c '^kilopix-kwin-.*\.js$' || true)
 e2e_expect_eq "script files left after SIGTERM" 0 "$gone"
+
+[ "$scale" = 1 ] || { echo PASS; exit 0; }
 
 # A run killed outright cannot unload its script; the next start does it.
 e2e_start
