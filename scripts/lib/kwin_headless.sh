@@ -38,6 +38,7 @@ kwin_start() {
   mkdir -m 700 "$KWIN_DIR/runtime"
   cp "$real" "$KWIN_DIR/kwin_wayland"
   # Started by KWin once Wayland and Xwayland are up: writes down where they are.
+  # shellcheck disable=SC2016 # expanded by that script, not here
   printf '#!/bin/sh\nprintf "%%s\\n%%s\\n" "$WAYLAND_DISPLAY" "$DISPLAY" >"%s/env.tmp" && mv "%s/env.tmp" "%s/env"\n' \
     "$KWIN_DIR" "$KWIN_DIR" "$KWIN_DIR" >"$KWIN_DIR/report-env"
   chmod +x "$KWIN_DIR/report-env"

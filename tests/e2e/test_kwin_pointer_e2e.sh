@@ -77,11 +77,11 @@ done
 e2e_expect_eq "bar position" "200,200" "$(xwininfo -id "$bar" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x "," y}')"
 
 moves=()
-for _ in $(seq 40); do moves+=(r3,4); done   # 5 px each, to 760,672
-for _ in $(seq 20); do moves+=(r-6,-8); done # 10 px each, back to 640,512
-moves+=(a100,100 a100,100)                   # 679 px, then a position that repeats
-for _ in $(seq 10); do moves+=(r12,5); done  # 13 px each, to 220,150
-moves+=(a1000,900)                           # 1082 px
+for _ in $(seq 40); do moves+=("r3,4"); done   # 5 px each, to 760,672
+for _ in $(seq 20); do moves+=("r-6,-8"); done # 10 px each, back to 640,512
+moves+=("a100,100" "a100,100")                   # 679 px, then a position that repeats
+for _ in $(seq 10); do moves+=("r12,5"); done  # 13 px each, to 220,150
+moves+=("a1000,900")                           # 1082 px
 move "${moves[@]}"
 e2e_until 10 caught_up "$me" 1000,900 || e2e_fail "the moves did not all arrive"
 
@@ -93,7 +93,7 @@ fi
 grep -q AccessDenied "$E2E_DIR/forged.log" || e2e_fail "the forged batch got no refusal: $(cat "$E2E_DIR/forged.log")"
 
 more=()
-for _ in $(seq 30); do more+=(r1,1); done # 1 px each (the square root of 2, whole pixels)
+for _ in $(seq 30); do more+=("r1,1"); done # 1 px each (the square root of 2, whole pixels)
 move "${more[@]}"
 e2e_until 10 caught_up "$me" 1030,930 || e2e_fail "the last moves did not arrive"
 
@@ -112,7 +112,7 @@ esac
 e2e_expect_eq "total in device pixels at scale $scale" "$want.000000" "$(e2e_line 1)"
 e2e_expect_eq "bar position saved" "200 200" "$(e2e_line 5) $(e2e_line 6)"
 grep -q "ignored: only org.kde.KWin may send them" "$E2E_DIR/stderr.log" || e2e_fail "the forged batch was not reported"
-gone=$(ls "$XDG_RUNTIME_DIR" | grep -c '^kilopix-kwin-.*\.js$' || true)
+gone=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'kilopix-kwin-*.js' | wc -l)
 e2e_expect_eq "script files left after SIGTERM" 0 "$gone"
 
 [ "$scale" = 1 ] || { echo PASS; exit 0; }
