@@ -5,9 +5,13 @@ set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils desktop-file-utils appstream dpkg-dev file)
-# The Wayland end-to-end tests: headless compositors with Xwayland, the GNOME Shell
-# extension's checks (gjs), the pointer moved over D-Bus (python3-gi) on private buses.
-wayland_pkgs=(gnome-shell gjs python3-gi dbus-daemon xwayland)
+# The Wayland tests and benchmark: a headless KWin with Xwayland, its fake-input
+# protocol for moving the pointer, and the session bus tools; a headless GNOME
+# Shell, GJS for the extension's checks, and python3-gi moving its pointer over
+# D-Bus. Part of test.
+wayland_pkgs=(kwin-wayland xwayland plasma-wayland-protocols libwayland-dev libwayland-bin wayland-protocols
+              dbus dbus-bin dbus-daemon libegl-mesa0 libgl1-mesa-dri
+              gnome-shell gjs python3-gi)
 
 # Cross-building the core for Windows and running its tests under Wine.
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)

@@ -28,6 +28,7 @@ constexpr std::string_view kTemplate =
     var lastX = null, lastY = null;
     var outputs = [];
     var unanswered = 0;
+    var asking = false;
     var stopped = false;
     var timer = new QTimer();
     timer.singleShot = true;
@@ -71,13 +72,21 @@ constexpr std::string_view kTemplate =
             return;
         var batch = queueScale + " " + queue.join(" ");
         queue = [];
-        // Kilopix answers every batch; a long silence means it is gone without
-        // unloading this script (killed): stop costing anything.
-        if (++unanswered > 300) {
-            stop();
-            return;
-        }
         callDBus(owner, "@PATH@", "@INTERFACE@", "@MEMBER@", batch, function () { unanswered = 0; });
+        // Kilopix answers every batch. After a second of silence ask the bus whether
+        // it is still there: a run killed outright cannot unload this script, which
+        // then stops costing anything.
+        if (++unanswered > 30 && !asking) {
+            asking = true;
+            callDBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                     owner, function (present) {
+                asking = false;
+                if (present === false)
+                    stop();
+                else
+                    unanswered = 0;
+            });
+        }
     }
 
     function moved() {

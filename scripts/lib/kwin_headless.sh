@@ -4,7 +4,8 @@
 #
 #   kwin_in_bus "$0" "$@"     re-runs the calling script inside a session bus of its
 #                             own (dbus-run-session) unless it already runs in one
-#   kwin_start LOG            start KWin on a 1280 x 1024 virtual output; exports
+#   kwin_start LOG            start KWin on a 1280 x 1024 virtual output
+#                             ($KWIN_EXTRA_ARGS: more arguments, e.g. --scale 2); exports
 #                             WAYLAND_DISPLAY, DISPLAY (its Xwayland) and a private
 #                             XDG_RUNTIME_DIR; KWIN_PID holds its pid. Says why and
 #                             returns 1 when it cannot start.
@@ -37,14 +38,15 @@ kwin_start() {
   mkdir -m 700 "$KWIN_DIR/runtime"
   cp "$real" "$KWIN_DIR/kwin_wayland"
   # Started by KWin once Wayland and Xwayland are up: writes down where they are.
+  # shellcheck disable=SC2016 # expanded by that script, not here
   printf '#!/bin/sh\nprintf "%%s\\n%%s\\n" "$WAYLAND_DISPLAY" "$DISPLAY" >"%s/env.tmp" && mv "%s/env.tmp" "%s/env"\n' \
     "$KWIN_DIR" "$KWIN_DIR" "$KWIN_DIR" >"$KWIN_DIR/report-env"
   chmod +x "$KWIN_DIR/report-env"
   export XDG_RUNTIME_DIR="$KWIN_DIR/runtime"
   unset DISPLAY WAYLAND_DISPLAY
-  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM=wayland \
+  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
     "$KWIN_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --socket "kilopix-kwin-$$" \
-    --no-lockscreen --no-global-shortcuts --no-kactivities --xwayland "$KWIN_DIR/report-env" >"$log" 2>&1 &
+    --no-lockscreen --no-global-shortcuts --no-kactivities --xwayland ${KWIN_EXTRA_ARGS:-} "$KWIN_DIR/report-env" >"$log" 2>&1 &
   KWIN_PID=$!
   for _ in $(seq 300); do
     [ -s "$KWIN_DIR/env" ] && break

@@ -14,8 +14,8 @@
 #   gnome_home             put the pointer at 1279, 1023 and wait until gnome-shell reported it
 #   gnome_move DX DY       move the pointer and wait until gnome-shell reported
 #                          the new position (kept in $GNOME_X, $GNOME_Y)
-# Everything is cleaned up on exit. A compositor that cannot start fails the test,
-# saying why.
+# Everything is cleaned up on exit. A compositor that is not installed skips the
+# test (exit 77; a failure in CI), one that cannot start fails it, saying why.
 
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh"
 
@@ -77,6 +77,15 @@ CONF
   printf -v "$3" '%s' "$(head -n 1 "$E2E_DIR/$name.address")"
 }
 
+# Something the test needs is not installed: it cannot run here (skipped), and in
+# CI, where scripts/deps.sh installs everything, that is a failure.
+gnome_missing() {
+  echo "$(basename "$0"): $* (scripts/deps.sh wayland installs it)" >&2
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+}
+gnome_need() { command -v "$1" >/dev/null 2>&1 || gnome_missing "$1 is missing (Debian package $2)"; }
+
 gnome_cmd() {
   echo "$*" >&"$GNOME_HELPER_IN"
   GNOME_ANSWER=
@@ -98,10 +107,11 @@ gnome_setup() {
   local extension=$2 enabled=$3
   [ -x "$E2E_BINARY" ] || e2e_fail "no program at $1"
   [ -f "$extension/metadata.json" ] || e2e_fail "no extension in $extension"
-  need_tool gnome-shell gnome-shell
-  need_tool dbus-daemon dbus-daemon
-  need_tool Xwayland xwayland
-  "$GNOME_PYTHON" -c 'import gi' 2>/dev/null || e2e_fail "$GNOME_PYTHON cannot import gi (install python3-gi)"
+  gnome_need gnome-shell gnome-shell
+  gnome_need dbus-daemon dbus-daemon
+  gnome_need Xwayland xwayland
+  "$GNOME_PYTHON" -c 'from gi.repository import Gio' 2>/dev/null ||
+    gnome_missing "$GNOME_PYTHON cannot import gi.repository.Gio (Debian package python3-gi)"
   trap gnome_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-gnome.XXXXXX")
 

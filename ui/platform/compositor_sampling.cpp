@@ -136,7 +136,6 @@ void CompositorSampling::ownerChanged(const QString&, const QString&, const QStr
 
 bool CompositorSampling::batchArrived(const QString& text, const QString& sender)
 {
-    const QByteArray utf8 = text.toUtf8();
     if (!compositor::senderAccepted(sender.toStdString(), owner_.toStdString())) {
         if (!rejectedLogged_) {
             std::fprintf(stderr, "kilopix: pointer positions from %s ignored: only %s may send them\n",
@@ -146,6 +145,9 @@ bool CompositorSampling::batchArrived(const QString& text, const QString& sender
         }
         return false;
     }
+    // The text is ASCII when it is anything: a longer one is refused before it is copied.
+    const QByteArray utf8 =
+        text.size() <= qsizetype(compositor::kMaxBatchBytes) ? text.toUtf8() : QByteArray();
     const auto batch =
         compositor::decodeBatch(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (!batch) {
