@@ -11,7 +11,8 @@
 #                          session's variables for the program
 #   gnome_cmd COMMAND...   one command of gnome_pointer.py; its answer in $GNOME_ANSWER,
 #                          fails unless the answer starts with "ok"
-#   gnome_home             put the pointer at 1279, 1023 and wait until gnome-shell reported it
+#   gnome_home             put the pointer into the bottom right corner and wait until
+#                          gnome-shell reported it, with the right scale
 #   gnome_move DX DY       move the pointer and wait until gnome-shell reported
 #                          the new position (kept in $GNOME_X, $GNOME_Y)
 # Everything is cleaned up on exit. A compositor that is not installed skips the
@@ -26,6 +27,19 @@ GNOME_X=
 GNOME_Y=
 GNOME_HELPER=
 GNOME_PYTHON=/usr/bin/python3
+# The virtual monitor in device pixels, its scale (an integer here) and mutter's
+# layout: "physical" (GNOME's default: the stage in device pixels, relative moves
+# multiplied by the scale) or "logical" (scale-monitor-framebuffer: the stage in
+# logical pixels). GNOME_STAGE_WIDTH/HEIGHT and GNOME_STEP follow from them.
+GNOME_WIDTH=${GNOME_WIDTH:-1280}
+GNOME_HEIGHT=${GNOME_HEIGHT:-1024}
+GNOME_SCALE=${GNOME_SCALE:-1}
+GNOME_LAYOUT=${GNOME_LAYOUT:-physical}
+if [ "$GNOME_LAYOUT" = logical ]; then
+  GNOME_STAGE_WIDTH=$((GNOME_WIDTH / GNOME_SCALE)) GNOME_STAGE_HEIGHT=$((GNOME_HEIGHT / GNOME_SCALE)) GNOME_STEP=1
+else
+  GNOME_STAGE_WIDTH=$GNOME_WIDTH GNOME_STAGE_HEIGHT=$GNOME_HEIGHT GNOME_STEP=$GNOME_SCALE
+fi
 
 gnome_fail() {
   echo "FAIL: $*" >&2
@@ -126,6 +140,10 @@ gnome_setup() {
   local list="[]"
   [ "$enabled" = enabled ] && list="['$GNOME_UUID']"
   printf '[org/gnome/shell]\nenabled-extensions=%s\n' "$list" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+  if [ "$GNOME_LAYOUT" = logical ]; then
+    printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" \
+      >>"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+  fi
 
   # gnome-shell asks logind on the system bus; a private one answers that nobody is there.
   gnome_bus system system DBUS_SYSTEM_BUS_ADDRESS
@@ -134,7 +152,7 @@ gnome_setup() {
   unset DISPLAY SESSION_MANAGER
   export WAYLAND_DISPLAY=kilopix-e2e-$$
   export NO_AT_BRIDGE=1
-  gnome-shell --headless --wayland --virtual-monitor 1280x1024 --wayland-display "$WAYLAND_DISPLAY" \
+  gnome-shell --headless --wayland --virtual-monitor "$GNOME_WIDTH"x"$GNOME_HEIGHT" --wayland-display "$WAYLAND_DISPLAY" \
     >"$E2E_DIR/shell.log" 2>&1 &
   GNOME_PIDS+=($!)
 
@@ -151,26 +169,33 @@ gnome_setup() {
   e2e_until 60 gnome_extension_state "${want[@]}" ||
     gnome_fail "GNOME Shell did not come up with the extension $enabled (last answer: ${GNOME_ANSWER:-none})"
   gnome_cmd start || gnome_fail "no remote-desktop session: $GNOME_ANSWER"
+  if [ "$GNOME_SCALE" != 1 ]; then
+    gnome_cmd scale "$GNOME_SCALE" || gnome_fail "the monitor does not take scale $GNOME_SCALE: $GNOME_ANSWER"
+  fi
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
 }
 
-# Moves by DX, DY and waits until gnome-shell reported where the pointer went (it
-# stays on the monitor, 1280 x 1024).
+# Moves by DX, DY and waits until gnome-shell reported where the pointer went, in
+# stage pixels (it stays on the monitor).
 gnome_move() {
   [ -n "$GNOME_X" ] || gnome_fail "gnome_move before gnome_home"
-  local x=$((GNOME_X + $1)) y=$((GNOME_Y + $2))
-  ((x < 0)) && x=0; ((x > 1279)) && x=1279
-  ((y < 0)) && y=0; ((y > 1023)) && y=1023
+  local x=$((GNOME_X + $1 * GNOME_STEP)) y=$((GNOME_Y + $2 * GNOME_STEP))
+  local right=$((GNOME_STAGE_WIDTH - 1)) bottom=$((GNOME_STAGE_HEIGHT - 1))
+  ((x < 0)) && x=0; ((x > right)) && x=$right
+  ((y < 0)) && y=0; ((y > bottom)) && y=$bottom
   gnome_cmd move "$1" "$2" || gnome_fail "the pointer did not move: $GNOME_ANSWER"
   gnome_cmd seen "$x,$y" 10 || gnome_fail "gnome-shell did not report $x,$y: $GNOME_ANSWER"
   GNOME_X=$x GNOME_Y=$y
 }
 
-# Puts the pointer into the bottom right corner, 1279, 1023, and waits until that was
-# reported. (Not the top left: the hot corner's barriers there hold the pointer back
-# from the first move away.)
+# Puts the pointer into the bottom right corner and waits until that was reported,
+# with the monitor's scale. (Not the top left: the hot corner's barriers there hold
+# the pointer back from the first move away.)
 gnome_home() {
-  GNOME_X=1279 GNOME_Y=1023
-  gnome_cmd move 5000 5000 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
-  gnome_cmd seen 1279,1023 10 || gnome_fail "gnome-shell did not report 1279,1023: $GNOME_ANSWER"
+  GNOME_X=$((GNOME_STAGE_WIDTH - 1)) GNOME_Y=$((GNOME_STAGE_HEIGHT - 1))
+  local scale=1
+  [ "$GNOME_LAYOUT" = logical ] && scale=$GNOME_SCALE
+  gnome_cmd move 20000 20000 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
+  gnome_cmd seen "$GNOME_X,$GNOME_Y" 10 || gnome_fail "gnome-shell did not report $GNOME_X,$GNOME_Y: $GNOME_ANSWER"
+  [ "${GNOME_ANSWER##* }" = "$scale.0" ] || gnome_fail "the extension sent the scale ${GNOME_ANSWER##* }, not $scale.0"
 }

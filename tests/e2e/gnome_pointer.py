@@ -11,8 +11,11 @@ the connection that made it.
   start                  create and start a remote-desktop session
   move DX DY             relative pointer motion
   seen X,Y SECONDS       wait until a Positions signal of gnome-shell carried X,Y as its
-                         last position; answers with the positions seen so far
+                         last position; answers with the positions seen so far and
+                         the scale of the last batch
   forge TEXT             emit a Positions signal from this connection (not gnome-shell's)
+  scale S                give the one monitor the scale S (org.gnome.Mutter.DisplayConfig,
+                         for this session only); answers with the scales it supports
   listening PID SECONDS  wait until a connection of process PID subscribed to Positions
   ping PID               a round trip to every connection of process PID: each has
                          read what the bus sent it before
@@ -29,6 +32,7 @@ bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 loop = GLib.MainLoop()
 session_path = None
 last_position = None
+last_scale = None
 positions = 0
 shell_owner = None
 
@@ -40,11 +44,12 @@ def call(name, path, iface, method, args, reply):
 
 
 def on_positions(_conn, sender, _path, _iface, _member, params):
-    global last_position, positions
+    global last_position, last_scale, positions
     if sender != shell_owner:
         return
     fields = params.unpack()[0].split(" ")
     positions += len(fields) - 1
+    last_scale = fields[0]
     last_position = fields[-1]
 
 
@@ -119,12 +124,26 @@ def handle(words):
         return "ok"
     if cmd == "seen":
         if wait_for(lambda: last_position == words[1], float(words[2])):
-            return "ok %d" % positions
-        return "error last position %s after %d" % (last_position, positions)
+            return "ok %d %s" % (positions, last_scale)
+        return "error last position %s after %d (scale %s)" % (last_position, positions, last_scale)
     if cmd == "forge":
         bus.emit_signal(None, PATH, INTERFACE, "Positions", GLib.Variant("(s)", (" ".join(words[1:]),)))
         bus.flush_sync(None)
         return "ok"
+    if cmd == "scale":
+        dc = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+              "org.gnome.Mutter.DisplayConfig")
+        serial, monitors, _logical, _props = call(*dc, "GetCurrentState", None,
+                                                  "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
+        (connector, *_), modes, _ = monitors[0]
+        mode = next((m for m in modes if m[6].get("is-current")), modes[0])
+        wanted = float(words[1])
+        if not any(abs(x - wanted) < 1e-6 for x in mode[5]):
+            return "error scale %s not among %s" % (wanted, mode[5])
+        call(*dc, "ApplyMonitorsConfig",
+             GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})",
+                          (serial, 1, [(0, 0, wanted, 0, True, [(connector, mode[0], {})])], {})), None)
+        return "ok %s" % mode[5]
     if cmd == "listening":
         if wait_for(lambda: subscribed(int(words[1])), float(words[2])):
             return "ok"

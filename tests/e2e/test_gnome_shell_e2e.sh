@@ -5,6 +5,8 @@
 # extension installed but disabled the user is told how to enable it, and once it
 # is enabled the count starts without a restart.
 # Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled
+# (GNOME_WIDTH, GNOME_HEIGHT, GNOME_SCALE, GNOME_LAYOUT: the monitor, see
+# gnome_harness.sh)
 source "$(dirname "$0")/gnome_harness.sh"
 binary=$1 extension=$2 case=$3
 
@@ -28,14 +30,21 @@ if [ "$case" = enabled ]; then
   start_kilopix
   # The first position Kilopix hears of is where it starts from: no step.
   gnome_move -1 0
+  # The total is in device pixels: each length times the monitor's scale, in
+  # either layout (see gnome_harness.sh), and a clamped stage step times the stage's.
+  stage_scale=1
+  [ "$GNOME_LAYOUT" = logical ] && stage_scale=$GNOME_SCALE
   expected=0
   # dx dy length: straight and diagonal steps of whole lengths, one clamped at the
-  # left edge (the pointer goes as far as it can: 0 - x), the way back.
+  # left edge (the pointer goes as far as it can), the way back.
   while read -r dx dy length; do
     x0=$GNOME_X
     gnome_move "$dx" "$dy"
-    [ "$length" = edge ] && length=$((x0 - GNOME_X))
-    expected=$((expected + length))
+    if [ "$length" = edge ]; then
+      expected=$((expected + (x0 - GNOME_X) * stage_scale))
+    else
+      expected=$((expected + length * GNOME_SCALE))
+    fi
   done <<'MOVES'
 -3 -4 5
 -3 -4 5
