@@ -4,6 +4,7 @@
 // esm: the file is an ES module, imported; outside gnome-shell its imports of the
 // shell's own modules cannot resolve, and that ImportError is the sign that the
 // whole module was parsed (a syntax error is reported before any import).
+import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
 import System from 'system';
 
@@ -19,7 +20,7 @@ if (kind === 'legacy') {
     }
 } else if (kind === 'esm') {
     try {
-        await import(`file://${path}`);
+        await import(Gio.File.new_for_path(path).get_uri());
         problem = 'the module loaded outside gnome-shell: it imports none of the shell\'s modules';
     } catch (e) {
         if (!(e.name === 'ImportError' && e.message.includes('resource:///org/gnome/shell/')))

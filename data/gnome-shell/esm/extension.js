@@ -70,11 +70,15 @@ class PointerReporter {
         this._monitors = [];
         for (let i = 0; i < display.get_n_monitors(); i++) {
             const r = display.get_monitor_geometry(i);
-            const [ok, , , scale] = global.stage.get_capture_final_size(stageRect(r));
-            this._monitors.push({
-                x: r.x, y: r.y, width: r.width, height: r.height,
-                scale: ok && scale > 0 ? scale : 1,
-            });
+            let scale = 1;
+            try {
+                const [ok, , , viewScale] = global.stage.get_capture_final_size(stageRect(r));
+                if (ok && viewScale > 0)
+                    scale = viewScale;
+            } catch (e) {
+                logError(e, 'kilopix: the scale of a monitor is unknown, taken as 1');
+            }
+            this._monitors.push({x: r.x, y: r.y, width: r.width, height: r.height, scale});
         }
     }
 
