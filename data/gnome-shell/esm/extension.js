@@ -7,7 +7,7 @@
 // io.github.kilopix.Pointer1.Positions on the session bus, from gnome-shell's own
 // connection: "SCALE X,Y X,Y ...", positions in stage pixels, SCALE the device
 // pixels per stage pixel of the monitor they lie on (a batch is split where it
-// changes). Nothing runs while the pointer rests.
+// changes, and after MAX_BATCH positions). Nothing runs while the pointer rests.
 
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
@@ -23,6 +23,9 @@ const stageRect = r => r;
 const OBJECT_PATH = '/io/github/kilopix/Pointer';
 const INTERFACE = 'io.github.kilopix.Pointer1';
 const FLUSH_MS = 33;
+// Kilopix refuses a batch of more than 8192 positions; a shell held up for long
+// still sends everything, in more batches.
+const MAX_BATCH = 1000;
 
 class PointerReporter {
     constructor() {
@@ -98,7 +101,7 @@ class PointerReporter {
         this._last = point;
         const scale = this._scaleAt(x, y);
         const open = this._batches[this._batches.length - 1];
-        if (open && open.scale === scale)
+        if (open && open.scale === scale && open.points.length < MAX_BATCH)
             open.points.push(point);
         else
             this._batches.push({scale, points: [point]});
