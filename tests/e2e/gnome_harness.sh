@@ -11,6 +11,9 @@
 #                          session's variables for the program
 #   gnome_cmd COMMAND...   one command of gnome_pointer.py; its answer in $GNOME_ANSWER,
 #                          fails unless the answer starts with "ok"
+#   gnome_xwayland         export DISPLAY and XAUTHORITY of the shell's Xwayland (started
+#                          on demand by the first X client)
+#   gnome_bar_at X Y       whether the program's bar is shown on Xwayland at X, Y
 #   gnome_home             put the pointer into the bottom right corner and wait until
 #                          gnome-shell reported it, with the right scale
 #   gnome_move DX DY       move the pointer and wait until gnome-shell reported
@@ -173,6 +176,23 @@ gnome_setup() {
     gnome_cmd scale "$GNOME_SCALE" || gnome_fail "the monitor does not take scale $GNOME_SCALE: $GNOME_ANSWER"
   fi
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+}
+
+gnome_xwayland() {
+  local display auth
+  display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$E2E_DIR/shell.log" | head -n 1)
+  auth=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
+  [ -n "$display" ] && [ -n "$auth" ] || gnome_fail "GNOME Shell named no Xwayland display (display '$display', auth '$auth')"
+  export DISPLAY=$display XAUTHORITY=$auth
+}
+
+gnome_bar_at() {
+  local win
+  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
+    xwininfo -id "$win" | tr '\n' ' ' |
+      grep -Eq "Absolute upper-left X: +$1 .*Absolute upper-left Y: +$2 .*Width: 181 .*Height: 15 " && return 0
+  done
+  return 1
 }
 
 # Moves by DX, DY and waits until gnome-shell reported where the pointer went, in

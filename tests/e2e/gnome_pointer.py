@@ -7,7 +7,6 @@ connection for the whole run: a remote-desktop session of mutter lives as long a
 the connection that made it.
 
   state UUID             the extension's state (org.gnome.Shell.Extensions)
-  enable UUID            enable it (org.gnome.Shell.Extensions.EnableExtension)
   start                  create and start a remote-desktop session
   move DX DY             relative pointer motion
   seen X,Y SECONDS       wait until a Positions signal of gnome-shell carried X,Y as its
@@ -104,10 +103,6 @@ def handle(words):
         info = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
                     "GetExtensionInfo", GLib.Variant("(s)", (words[1],)), "(a{sv})").unpack()[0]
         return "ok %s" % int(info.get("state", -1))
-    if cmd == "enable":
-        done = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
-                    "EnableExtension", GLib.Variant("(s)", (words[1],)), "(b)").unpack()[0]
-        return "ok" if done else "error the shell does not know " + words[1]
     if cmd == "start":
         shell_owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "GetNameOwner", GLib.Variant("(s)", ("org.gnome.Shell",)), "(s)").unpack()[0]

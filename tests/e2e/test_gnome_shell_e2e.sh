@@ -10,10 +10,21 @@
 source "$(dirname "$0")/gnome_harness.sh"
 binary=$1 extension=$2 case=$3
 
-# Kilopix as a GNOME Wayland session starts it; its windows need no display here.
+# Kilopix as a GNOME Wayland session starts it: its windows go through the shell's
+# Xwayland, and the bar opens where the file puts it. (On the scaled monitors the
+# windows need no display: only the count is checked there.)
 start_kilopix() {
-  e2e_write_settings 0.000000 0 0 0 200 200 0 25.000000 0
-  e2e_start QT_QPA_PLATFORM=offscreen
+  e2e_write_settings 0.000000 0 0 0 300 250 0 25.000000 0
+  if [ "$GNOME_SCALE" = 1 ]; then
+    need_tool xdotool xdotool
+    need_tool xwininfo x11-utils
+    gnome_xwayland
+    e2e_start
+    e2e_until 30 gnome_bar_at 300 250 || e2e_fail "the bar is not shown at 300, 250 on Xwayland"
+    echo "ok: the bar is shown at 300, 250 through Xwayland"
+  else
+    e2e_start QT_QPA_PLATFORM=offscreen
+  fi
   gnome_cmd listening "$E2E_PID" 20 || e2e_fail "Kilopix did not subscribe to the extension's positions: $GNOME_ANSWER"
 }
 
@@ -70,9 +81,12 @@ else
   e2e_until 10 grep -q 'extension kilopix@kilopix.github.io is installed but disabled' "$E2E_DIR/stderr.log" ||
     e2e_fail "no word that the extension is disabled"
   echo "ok: $(grep 'installed but disabled' "$E2E_DIR/stderr.log")"
-  # What the offer's button does (gnome-extensions enable does the same).
-  gnome_cmd enable "$GNOME_UUID" || e2e_fail "EnableExtension failed: $GNOME_ANSWER"
-  e2e_until 20 gnome_extension_state 1 || e2e_fail "the extension did not start once enabled"
+  # The box with the offer; its default button, "Zapnout", enables the extension.
+  box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "no box with the offer to enable the extension"
+  e2e_until 10 e2e_map_state_is "$box" IsViewable || e2e_fail "the box with the offer is not shown"
+  xdotool windowfocus --sync "$box" key Return
+  e2e_until 20 gnome_extension_state 1 || e2e_fail "the extension did not start after Zapnout"
+  echo "ok: Zapnout enabled the extension"
   # Kilopix listens already: the corner is the first position it hears of, and
   # every move from there counts, 1 + 5 + 17.
   gnome_home
