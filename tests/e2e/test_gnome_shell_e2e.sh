@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Under a headless GNOME Shell (Wayland) with Kilopix's extension: pointer moves of
 # known length give the exact total in pixels in the file after SIGTERM, a
-# Positions signal from another connection of the session adds nothing; with the
-# extension installed but disabled the user is told how to enable it, and once it
-# is enabled the count starts without a restart.
+# Positions signal from another connection of the session adds nothing, and the bar
+# opens at its saved place through the shell's Xwayland; with the extension
+# installed but disabled the user is told how to enable it, the box's button
+# "Zapnout" enables it and the count starts without a restart.
 # Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled
 # (GNOME_WIDTH, GNOME_HEIGHT, GNOME_SCALE, GNOME_LAYOUT: the monitor, see
 # gnome_harness.sh)
