@@ -2,7 +2,9 @@
 # Whole-program benchmark under a headless KWin Wayland session: CPU of Kilopix
 # (counting through its KWin script, its bar through Xwayland) and of kwin_wayland
 # with the pointer still and moving (~450 fake-input moves/s), against KWin alone
-# with the same pointer, and the total Kilopix counted for the moves.
+# with the same pointer, and the total Kilopix counted for the moves. Two more
+# runs tell the costs apart: Kilopix without a window (offscreen: the script and
+# the counting only), and a plain X11 window (xmessage) without Kilopix.
 # Three repetitions, medians.
 #
 # Usage: bench/run-kwin-bench.sh
@@ -31,7 +33,7 @@ fake="$build/tests/e2e/kilopix_kwin_fake_pointer"
 work="$(mktemp -d)"
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   kwin_stop
   rm -rf "$work"
 }
@@ -73,29 +75,36 @@ measure() { # action...
 }
 
 loaded() { [ "$(kwin_call isScriptLoaded "string:kilopix-$1" | awk '{print $NF}')" = true ]; }
-start_kilopix() {
+start_kilopix() { # [QT_QPA_PLATFORM]
   mkdir -p "$work/kilopix"
   printf '0.000000\n0\n0\n0\n0\n0\n0\n25.000000\n0\n' >"$work/kilopix/pixtrack.ini"
-  (cd "$work/kilopix" && exec env -u QT_QPA_PLATFORM "$kilopix" >"$work/kilopix.stdout" 2>"$work/kilopix.stderr") &
+  (cd "$work/kilopix" && exec env -u QT_QPA_PLATFORM ${1:+QT_QPA_PLATFORM=$1} "$kilopix" \
+    >"$work/kilopix.stdout" 2>"$work/kilopix.stderr") &
   app_pid=$!
   for _ in $(seq 100); do loaded "$app_pid" && return 0; sleep 0.1; done
   echo "Kilopix did not load its KWin script: $(cat "$work/kilopix.stderr")" >&2
   exit 1
 }
-stop_kilopix() { # prints the total in pixels
+stop_app() { # sets total: Kilopix's in pixels
   kill -TERM "$app_pid"
   wait "$app_pid" || true
   app_pid=""
-  head -n 1 "$work/kilopix/pixtrack.ini" | tr -d '\r' | awk '{printf "%.0f", $1}'
+  total=$(head -n 1 "$work/kilopix/pixtrack.ini" | tr -d '\r' | awk '{printf "%.0f", $1}')
 }
 
 results="$work/results"
 : >"$results"
 echo "Benchmark under headless KWin: $reps repetitions, CPU windows of $secs s ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
+runs="alone kilopix offscreen"
+command -v xmessage >/dev/null && runs="$runs xwindow"
 for rep in $(seq "$reps"); do
-  for who in alone kilopix; do
+  for who in $runs; do
     home
-    [ "$who" = alone ] || start_kilopix
+    case $who in
+      kilopix) start_kilopix ;;
+      offscreen) start_kilopix offscreen ;;
+      xwindow) xmessage -geometry +0+0 "an X11 window" >/dev/null 2>&1 & app_pid=$! ;;
+    esac
     sleep 2 # start-up settles
     read -r a k < <(measure still)
     echo "$rep $who idle_cpu $a" >>"$results"
@@ -104,11 +113,14 @@ for rep in $(seq "$reps"); do
     echo "$rep $who move_cpu $a" >>"$results"
     echo "$rep $who move_kwin $k" >>"$results"
     echo "$rep $who move_rate $(cat "$work/rate")" >>"$results"
-    if [ "$who" = kilopix ]; then
-      sleep 0.5 # the last batch
-      total=$(stop_kilopix)
-      echo "$rep $who move_acc $(awk -v t="$total" -v l="$((moves * 5))" 'BEGIN { printf "%.2f", 100 * t / l }')" >>"$results"
-    fi
+    case $who in
+      kilopix | offscreen)
+        sleep 0.5 # the last batch
+        stop_app
+        echo "$rep $who move_acc $(awk -v t="$total" -v l="$((moves * 5))" 'BEGIN { printf "%.2f", 100 * t / l }')" >>"$results"
+        ;;
+      xwindow) kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid="" ;;
+    esac
   done
   echo "repetition $rep of $reps done" >&2
 done
@@ -118,11 +130,12 @@ median() { # who metric
     awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 echo
-echo "| figure (median of $reps) | KWin alone | KWin with Kilopix |"
-echo "| --- | --- | --- |"
-echo "| Kilopix CPU, pointer still ($secs s) | | $(median kilopix idle_cpu) % |"
-echo "| KWin CPU, pointer still | $(median alone idle_kwin) % | $(median kilopix idle_kwin) % |"
-echo "| Kilopix CPU, pointer moving ($secs s) | | $(median kilopix move_cpu) % |"
-echo "| KWin CPU, pointer moving | $(median alone move_kwin) % | $(median kilopix move_kwin) % |"
-echo "| moves per second reached | $(median alone move_rate) | $(median kilopix move_rate) |"
-echo "| total counted, of the moves' length | | $(median kilopix move_acc) % |"
+m() { local v; v=$(median "$1" "$2"); [ "$v" = - ] && echo - || echo "$v${3:-}"; }
+echo "| figure (median of $reps) | KWin alone | with Kilopix | with Kilopix offscreen | with an X11 window (xmessage) |"
+echo "| --- | --- | --- | --- | --- |"
+echo "| Kilopix CPU, pointer still ($secs s) | | $(m kilopix idle_cpu " %") | $(m offscreen idle_cpu " %") | |"
+echo "| KWin CPU, pointer still | $(m alone idle_kwin " %") | $(m kilopix idle_kwin " %") | $(m offscreen idle_kwin " %") | $(m xwindow idle_kwin " %") |"
+echo "| Kilopix CPU, pointer moving ($secs s) | | $(m kilopix move_cpu " %") | $(m offscreen move_cpu " %") | |"
+echo "| KWin CPU, pointer moving | $(m alone move_kwin " %") | $(m kilopix move_kwin " %") | $(m offscreen move_kwin " %") | $(m xwindow move_kwin " %") |"
+echo "| moves per second reached | $(m alone move_rate) | $(m kilopix move_rate) | $(m offscreen move_rate) | $(m xwindow move_rate) |"
+echo "| total counted, of the moves' length | | $(m kilopix move_acc " %") | $(m offscreen move_acc " %") | |"
