@@ -5,10 +5,10 @@
 # Source it, then call gnome_setup; the helpers of harness.sh (e2e_start,
 # e2e_stop, e2e_line, e2e_write_settings, e2e_until) work on top.
 #
-#   gnome_setup BINARY EXTENSION_DIR enabled|disabled
+#   gnome_setup BINARY EXTENSION_DIR enabled|disabled|missing
 #                          start GNOME Shell with the extension from EXTENSION_DIR
-#                          installed for the user, enabled or not; exports the
-#                          session's variables for the program
+#                          installed for the user, enabled or not, or not installed;
+#                          exports the session's variables for the program
 #   gnome_cmd COMMAND...   one command of gnome_pointer.py; its answer in $GNOME_ANSWER,
 #                          fails unless the answer starts with "ok"
 #   gnome_xwayland         export DISPLAY and XAUTHORITY of the shell's Xwayland (started
@@ -139,7 +139,7 @@ gnome_setup() {
   export GSETTINGS_BACKEND=keyfile
   mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/gnome-shell/extensions" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  cp -r "$extension" "$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_UUID"
+  [ "$enabled" = missing ] || cp -r "$extension" "$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_UUID"
   local list="[]"
   [ "$enabled" = enabled ] && list="['$GNOME_UUID']"
   printf '[org/gnome/shell]\nenabled-extensions=%s\n' "$list" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
@@ -167,8 +167,10 @@ gnome_setup() {
   exec {GNOME_HELPER_IN}>"$E2E_DIR/pointer.in"
   exec {GNOME_HELPER_OUT}<"$E2E_DIR/pointer.out"
 
+  # (-1: the shell answers that it knows no such extension.)
   local want=(1)
-  [ "$enabled" = enabled ] || want=(2 6)
+  [ "$enabled" = disabled ] && want=(2 6)
+  [ "$enabled" = missing ] && want=(-1)
   e2e_until 60 gnome_extension_state "${want[@]}" ||
     gnome_fail "GNOME Shell did not come up with the extension $enabled (last answer: ${GNOME_ANSWER:-none})"
   gnome_cmd start || gnome_fail "no remote-desktop session: $GNOME_ANSWER"

@@ -5,7 +5,8 @@
 # opens at its saved place through the shell's Xwayland; with the extension
 # installed but disabled the user is told how to enable it, the box's button
 # "Zapnout" enables it and the count starts without a restart.
-# Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled
+# Without the extension the user is told how to install it.
+# Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled|missing
 # (GNOME_WIDTH, GNOME_HEIGHT, GNOME_SCALE, GNOME_LAYOUT: the monitor, see
 # gnome_harness.sh)
 source "$(dirname "$0")/gnome_harness.sh"
@@ -76,6 +77,16 @@ MOVES
     e2e_fail "a notice about the extension although it runs"
   fi
   echo "ok: no notice about the extension"
+elif [ "$case" = missing ]; then
+  gnome_setup "$binary" "$extension" missing
+  start_kilopix
+  e2e_until 10 grep -q 'GNOME Shell does not know the extension kilopix@kilopix.github.io' "$E2E_DIR/stderr.log" ||
+    e2e_fail "no word that the extension is missing"
+  echo "ok: $(grep 'does not know the extension' "$E2E_DIR/stderr.log")"
+  box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "no box that says how to install the extension"
+  echo "ok: a box says how to install it"
+  stop_kilopix
+  e2e_expect_eq "nothing counted" 0.000000 "$(e2e_line 1)"
 else
   gnome_setup "$binary" "$extension" disabled
   start_kilopix
