@@ -1,4 +1,5 @@
-# Install rules for the desktop (binary, desktop entry, icons, AppStream metadata)
+# Install rules for the desktop (binary, desktop entry, icons, AppStream metadata,
+# the GNOME Shell extension)
 # and the Debian package built from them by CPack.
 include(GNUInstallDirs)
 
@@ -36,6 +37,8 @@ foreach(_size IN LISTS KILOPIX_ICON_SIZES)
             RENAME ${KILOPIX_APP_ID}.png)
   endif()
 endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/GnomeShellExtension.cmake)
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [run|test|windows|qt-windows|format|assets]
+# Usage: scripts/deps.sh [run|test|wayland|windows|qt-windows|format|assets]
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils desktop-file-utils appstream dpkg-dev file)
+# The Wayland tests and benchmark: a headless KWin with Xwayland, its fake-input
+# protocol for moving the pointer, and the session bus tools; a headless GNOME
+# Shell, GJS for the extension's checks, and python3-gi moving its pointer over
+# D-Bus. Part of test.
+wayland_pkgs=(kwin-wayland xwayland plasma-wayland-protocols libwayland-dev libwayland-bin wayland-protocols
+              dbus dbus-bin dbus-daemon libegl-mesa0 libgl1-mesa-dri
+              gnome-shell gjs python3-gi)
 
 # Cross-building the core for Windows and running its tests under Wine.
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)
@@ -18,12 +25,13 @@ assets_pkgs=(librsvg2-bin xvfb xdotool imagemagick)
 mode=${1:-test}
 case "$mode" in
   run) want=("${run_pkgs[@]}") ;;
-  test) want=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
+  test) want=("${run_pkgs[@]}" "${test_pkgs[@]}" "${wayland_pkgs[@]}") ;;
+  wayland) want=("${wayland_pkgs[@]}") ;;
   windows) want=("${windows_pkgs[@]}") ;;
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
   format) want=("${format_pkgs[@]}") ;;
   assets) want=("${assets_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, windows, qt-windows, format or assets)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, windows, qt-windows, format or assets)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Kilopix and runs every test (core, windows offscreen, end-to-end under Xvfb).
+# Builds Kilopix and runs every test (core, windows offscreen, end-to-end under Xvfb
+# and under headless KWin and GNOME Shell).
 set -euo pipefail
 [ $# -eq 0 ] || { echo "test.sh takes no arguments (got: $*)" >&2; exit 2; }
 cd "$(dirname "$0")/.."

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -286,6 +287,26 @@ void TForm1::showNotice(kilopix::Notice, const std::string& text)
     box->setObjectName(QStringLiteral("noticeBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void TForm1::showOffer(kilopix::Notice, const std::string& text, const std::string& offer,
+                       std::function<void()> accept)
+{
+    // Never modal either; plain text, since it may name things of the desktop.
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Kilopix"),
+                                QString::fromStdString(text), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("offerBox"));
+    box->setTextFormat(Qt::PlainText);
+    QPushButton* yes = box->addButton(QString::fromStdString(offer), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Zavřít"), QMessageBox::RejectRole);
+    box->setDefaultButton(yes);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    connect(box, &QMessageBox::buttonClicked, box, [yes, accept = std::move(accept)](QAbstractButton* b) {
+        if (b == yes && accept)
+            accept();
+    });
     box->show();
 }
 

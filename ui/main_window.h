@@ -132,6 +132,8 @@ private:
     void hideBar() override;
     void setTaskbarTitle(const std::string& title) override;
     void showNotice(kilopix::Notice kind, const std::string& text) override;
+    void showOffer(kilopix::Notice kind, const std::string& text, const std::string& offer,
+                   std::function<void()> accept) override;
     void setDisplayInterval(int ms) override;
     void startDisplayTimer() override;
     void stopDisplayTimer() override;

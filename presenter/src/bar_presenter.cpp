@@ -57,7 +57,8 @@ void BarPresenter::start()
                           file + " is damaged (value " + std::to_string(r.firstUnreadValue)
                               + " is the first that cannot be read); it is kept as " + file + kDamagedSuffix
                               + " before the first save"));
-    sampling_.drive(samplingTimer_, [this](Point p) { sampleAt(p); });
+    sampling_.drive(
+        samplingTimer_, [this](Point p) { sampleAt(p); }, [this](Point p) { state_.lastPos = p; });
     sampling_.onNotice([this](const NoticeReport& n) { notify(n); });
     pacer_.start();
 }
@@ -103,7 +104,10 @@ void BarPresenter::notify(const NoticeReport& n)
     if (shown)
         return;
     shown = true;
-    view_.showNotice(n.kind, n.text);
+    if (n.accept)
+        view_.showOffer(n.kind, n.text, n.offer, n.accept);
+    else
+        view_.showNotice(n.kind, n.text);
 }
 
 void BarPresenter::setDecimalSeparator(std::string separator)

@@ -9,10 +9,12 @@ PointerSampling::PointerSampling(Platform& desktop, Clock& clock, SamplingPace p
 {
 }
 
-void PointerSampling::drive(SamplingTimer& timer, std::function<void(Point)> sampleAt)
+void PointerSampling::drive(SamplingTimer& timer, std::function<void(Point)> sampleAt,
+                            std::function<void(Point)> restartAt)
 {
     timer_ = &timer;
     sampleAt_ = std::move(sampleAt);
+    restartAt_ = std::move(restartAt);
     appliedMs_ = -1;
     applyInterval();
 }
@@ -21,6 +23,7 @@ void PointerSampling::release()
 {
     timer_ = nullptr;
     sampleAt_ = nullptr;
+    restartAt_ = nullptr;
     sink_ = nullptr;
 }
 
@@ -41,6 +44,25 @@ void PointerSampling::positionPushed(Point p)
         sample(p);
     else
         applyInterval();
+}
+
+void PointerSampling::positionsPushed(const std::vector<Point>& positions, bool fromHere)
+{
+    if (!sampleAt_ || positions.empty())
+        return;
+    std::size_t i = 0;
+    if (fromHere) {
+        lastRead_ = lastSeen_ = positions.front();
+        if (restartAt_)
+            restartAt_(positions.front());
+        i = 1;
+    }
+    scheduler_.motion(clock_.nowMs());
+    for (; i < positions.size() && sampleAt_; ++i) {
+        lastRead_ = positions[i];
+        sampleAt_(positions[i]);
+    }
+    afterSample();
 }
 
 bool PointerSampling::motionArrived()

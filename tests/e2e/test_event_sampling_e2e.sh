@@ -42,9 +42,10 @@ e2e_stop TERM
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 e2e_expect_eq "total in pixels" "1350.000000" "$(e2e_line 1)"
 
-# In a Wayland session the program says once on stderr that it cannot follow the
-# pointer outside its own windows there, and keeps running.
-e2e_start WAYLAND_DISPLAY=wayland-kilopix-e2e
+# In a Wayland session whose compositor does not report the pointer (no session
+# bus here) the program says once on stderr that it cannot follow the pointer
+# outside its own windows there, and keeps running.
+e2e_start WAYLAND_DISPLAY=wayland-kilopix-e2e DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kilopix-e2e-bus
 e2e_until 10 e2e_bar_shown || e2e_fail "the main window is not shown in a Wayland session"
 e2e_stop TERM
 e2e_expect_eq "exit status in a Wayland session" 0 "$E2E_STATUS"

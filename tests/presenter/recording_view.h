@@ -29,6 +29,7 @@ public:
     bool hidden = false;
     std::string title = "Kilopix";
     std::vector<std::pair<Notice, std::string>> notices;
+    std::vector<std::pair<std::string, std::function<void()>>> offers; // button caption, its action
     int displayMs = 0;
     bool displayRunning = false;
     std::optional<int> frameWaitMs;
@@ -53,6 +54,12 @@ public:
     void hideBar() override { hidden = true; }
     void setTaskbarTitle(const std::string& t) override { title = t; }
     void showNotice(Notice kind, const std::string& text) override { notices.emplace_back(kind, text); }
+    void showOffer(Notice kind, const std::string& text, const std::string& offer,
+                   std::function<void()> accept) override
+    {
+        notices.emplace_back(kind, text);
+        offers.emplace_back(offer, std::move(accept));
+    }
     void setDisplayInterval(int ms) override { displayMs = ms; }
     void startDisplayTimer() override { displayRunning = true; }
     void stopDisplayTimer() override { displayRunning = false; }

@@ -360,4 +360,20 @@ TEST_F(BarPresenter, SamplingNoticesReachTheViewOncePerKind)
     EXPECT_EQ(view.notices[0].second, "jen nad okny");
 }
 
+TEST_F(BarPresenter, NoticeWithAnOfferShowsItsButtonOnceAndPressRunsIt)
+{
+    int pressed = 0;
+    kilopix::NoticeReport off{Notice::GnomeExtensionOff, "vypnuté", "disabled\n", "Zapnout", [&] { ++pressed; }};
+    start();
+    sampling.report(off);
+    sampling.report(off);
+    ASSERT_EQ(view.notices.size(), 1u);
+    ASSERT_EQ(view.offers.size(), 1u);
+    EXPECT_EQ(view.notices[0].first, Notice::GnomeExtensionOff);
+    EXPECT_EQ(view.offers[0].first, "Zapnout");
+    EXPECT_EQ(pressed, 0); // nothing is done until the button is pressed
+    view.offers[0].second();
+    EXPECT_EQ(pressed, 1);
+}
+
 } // namespace

@@ -180,6 +180,28 @@ TEST_F(PointerPacing, PushedPositionIsSampledWhereItWasPushed)
     EXPECT_EQ(timer.now(), timing.fastMs);
 }
 
+TEST_F(PointerPacing, PushedBatchIsSampledPositionByPositionInOrder)
+{
+    PointerSampling compositor(desktop, clock, SamplingPace::EachMotion);
+    std::vector<Point> restarts;
+    compositor.drive(
+        timer, [this](Point p) { samples.push_back(p); }, [&restarts](Point p) { restarts.push_back(p); });
+    desktop.cursor = {1, 1}; // not where the compositor says
+    // The first batch starts where the pointer is: no step to its first position.
+    compositor.positionsPushed({{10, 10}, {13, 14}}, true);
+    EXPECT_EQ(restarts, (std::vector<Point>{{10, 10}}));
+    EXPECT_EQ(samples, (std::vector<Point>{{13, 14}}));
+    // Every position in the same millisecond is a step of its own.
+    compositor.positionsPushed({{16, 18}, {13, 14}, {13, 14}, {20, 14}});
+    EXPECT_EQ(samples, (std::vector<Point>{{13, 14}, {16, 18}, {13, 14}, {13, 14}, {20, 14}}));
+    EXPECT_EQ(timer.now(), timing.stillMs); // the timer only notices stillness
+    compositor.positionsPushed({});
+    EXPECT_EQ(samples.size(), 5u);
+    compositor.release();
+    compositor.positionsPushed({{0, 0}});
+    EXPECT_EQ(samples.size(), 5u);
+}
+
 TEST_F(PointerPacing, ReleasedSamplingNoLongerDrivesTheTimer)
 {
     TestSource x11(desktop, clock, SamplingPace::EachMotion);

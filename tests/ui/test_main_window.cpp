@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "test_main_window_support.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
@@ -267,6 +268,36 @@ private slots:
         box->close();
         QTRY_VERIFY(!gone);
         f.reset(); // the exit save fails with a message on stderr, nothing else
+    }
+
+    // A box with an offer: never modal, plain text, its button runs the offer once
+    // and "Zavřít" runs nothing.
+    void offerBoxRunsItsOfferOnlyOnItsButton()
+    {
+        struct Row {
+            const char* button;
+            int runs;
+        };
+        for (const Row row : {Row{"Zapnout", 1}, Row{"Zavřít", 0}}) {
+            auto f = start(settingsLines({}));
+            int runs = 0;
+            desktop_.sampling.report(
+                {kilopix::Notice::GnomeExtensionOff, "<b>vypnuté</b>", "off\n", "Zapnout", [&] { ++runs; }});
+            auto* box = f->findChild<QMessageBox*>(QStringLiteral("offerBox"));
+            QVERIFY(box);
+            QVERIFY(box->isVisible());
+            QVERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            QAbstractButton* press = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QString::fromUtf8(row.button))
+                    press = b;
+            QVERIFY2(press, row.button);
+            QPointer<QMessageBox> gone = box;
+            press->click();
+            QTRY_VERIFY(!gone);
+            QCOMPARE(runs, row.runs);
+        }
     }
 };
 

@@ -6,6 +6,13 @@
 #if defined(_WIN32)
 #include "platform/win32_event_sampling.h"
 #endif
+#if defined(KILOPIX_HAVE_DBUS)
+#include "platform/compositor_sampling.h"
+#include "platform/gnome_shell_extension.h"
+#include "platform/kwin_pointer_script.h"
+#endif
+
+#include "presenter/session_kind.h"
 
 #include <vector>
 
@@ -15,10 +22,26 @@ namespace {
 
 using Candidate = std::unique_ptr<PointerSampling> (*)(Platform&, Clock&, std::vector<NoticeReport>&);
 
-// The event sources this build has, tried in order.
+#if defined(KILOPIX_HAVE_DBUS)
+template <class Backend>
+std::unique_ptr<PointerSampling> compositor(Platform& desktop, Clock& clock,
+                                            std::vector<NoticeReport>& notices)
+{
+    return CompositorSampling::start(desktop, clock, std::make_unique<Backend>(), notices);
+}
+#endif
+
+// The event sources this build has, tried in order. In a Wayland session the
+// compositors' come first: only they see the pointer over every window.
 std::vector<Candidate> candidates()
 {
     std::vector<Candidate> out;
+#if defined(KILOPIX_HAVE_DBUS)
+    if (isWaylandSession(currentSessionEnv())) {
+        out.push_back(&compositor<KWinPointerScript>);
+        out.push_back(&compositor<GnomeShellExtension>);
+    }
+#endif
 #if defined(KILOPIX_HAVE_X11_EVENTS)
     out.push_back(&X11EventSampling::start);
 #endif

@@ -18,13 +18,13 @@ bool waylandSession()
 NoticeReport pointerNotFollowed()
 {
     return {Notice::PointerNotFollowed,
-            "V relaci Wayland vidí Kilopix ukazatel myši jen nad svými vlastními okny, a proto "
-            "počítá jen pohyb nad nimi. Chcete-li počítat veškerý pohyb myši, přihlaste se do "
-            "relace X11 (Xorg).",
-            "Kilopix: this is a Wayland session, where a program cannot see the pointer outside\n"
-            "its own windows, so only movement over Kilopix's windows is counted.\n"
-            "To count all pointer movement, log in to an X11 (Xorg) session. Started through\n"
-            "Xwayland (QT_QPA_PLATFORM=xcb kilopix), movement over other X11 windows counts too.\n"};
+            "V této relaci Wayland vidí Kilopix ukazatel myši jen nad svými vlastními okny, a proto "
+            "počítá jen pohyb nad nimi. Veškerý pohyb myši počítá v relaci Wayland prostředí KDE Plasma "
+            "a GNOME se zapnutým rozšířením Kilopix; jinde se přihlaste do relace X11 (Xorg).",
+            "Kilopix: in this Wayland session a program cannot see the pointer outside its own\n"
+            "windows, so only movement over Kilopix's windows is counted. On Wayland, Kilopix counts\n"
+            "all movement on KDE Plasma (through a KWin script it loads itself) and on GNOME with\n"
+            "the Kilopix extension enabled; elsewhere log in to an X11 (Xorg) session.\n"};
 }
 
 } // namespace

@@ -100,7 +100,7 @@ private:
     SettingsStore settings_; // this run's rules for the file: what may be replaced, what is kept
     std::string decimalSeparator_ = ".";
     bool saved_ = false;
-    std::array<bool, 5> noticeShown_{}; // by Notice
+    std::array<bool, kNoticeKinds> noticeShown_{}; // by Notice
 };
 
 } // namespace kilopix

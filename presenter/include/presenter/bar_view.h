@@ -6,6 +6,7 @@
 #include "presenter/notice.h"
 #include "kilopix/settings_file.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ public:
 
     // A box that does not block; the presenter shows each kind once per run.
     virtual void showNotice(Notice kind, const std::string& text) = 0;
+    // The same with a button that offers `offer`; a press runs `accept`, once.
+    virtual void showOffer(Notice kind, const std::string& text, const std::string& offer,
+                           std::function<void()> accept) = 0;
 
     // The display timer (a repeating timer) and its single-shot frame wait, which
     // calls BarPresenter::frameWaitOver.

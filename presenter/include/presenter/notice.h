@@ -2,6 +2,8 @@
 // Problems the user is told about: once per kind and run in a box that never
 // blocks, and on standard error every time.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace kilopix {
@@ -12,12 +14,18 @@ enum class Notice {
     FileKeptAside,      // a damaged settings file was moved aside and replaced
     SecondInstance,     // another run of the program already counts
     PointerNotFollowed, // the desktop shows the pointer only over the program's windows
+    GnomeExtensionOff,  // GNOME Shell's extension that reports the pointer does not run
 };
+inline constexpr std::size_t kNoticeKinds = 6;
 
 struct NoticeReport {
     Notice kind;
     std::string text; // Czech, for the box
     std::string log;  // for standard error, ended by a newline
+    // Something the box offers to do: the caption of its button (Czech), and what
+    // a press does. Nothing offered when `accept` is empty.
+    std::string offer{};
+    std::function<void()> accept{};
 };
 
 } // namespace kilopix

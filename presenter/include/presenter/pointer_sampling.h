@@ -38,8 +38,11 @@ class PointerSampling : public Platform {
 public:
     PointerSampling(Platform& desktop, Clock& clock, SamplingPace pace = SamplingPace::EveryMillisecond);
 
-    // Paces `timer` from now on; `sampleAt` runs one sampling step at a position.
-    void drive(SamplingTimer& timer, std::function<void(Point)> sampleAt);
+    // Paces `timer` from now on; `sampleAt` runs one sampling step at a position;
+    // `restartAt` puts the last sampled position somewhere without a step (where a
+    // source first learns where the pointer is).
+    void drive(SamplingTimer& timer, std::function<void(Point)> sampleAt,
+               std::function<void(Point)> restartAt = {});
     // Lets go of the timer, the step and the notice sink: their owner is going.
     void release();
 
@@ -51,6 +54,12 @@ public:
     // sampled at once, at most once per millisecond; a later one in the same
     // millisecond waits for the timer's catch-up, which reads the pointer.
     void positionPushed(Point p);
+
+    // Positions reported by a source that sees every move (a compositor), in the
+    // order the pointer took them: each one is a sampling step, as a sampler reading
+    // the pointer every millisecond sees them. With `fromHere`, the first position
+    // is where the pointer was when the source began (no step to it).
+    void positionsPushed(const std::vector<Point>& positions, bool fromHere = false);
 
     // Problems found by the desktop side, handed to `sink` (the presenter); those
     // reported before a sink is set wait for it.
@@ -97,6 +106,7 @@ private:
     SamplingScheduler scheduler_;
     SamplingTimer* timer_ = nullptr;
     std::function<void(Point)> sampleAt_;
+    std::function<void(Point)> restartAt_;
     int appliedMs_ = -1;
     Point lastRead_{};        // the latest position read or pushed
     Point lastSeen_{};        // the position of the previous sample

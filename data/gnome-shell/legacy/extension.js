@@ -1,0 +1,133 @@
+// Kilopix pointer reporter, for GNOME Shell 43 and 44 (the imports.* format).
+// The same code as ../esm/extension.js, which GNOME Shell 45 and later load; the
+// part between BEGIN shared and END shared is identical in both (a test checks).
+//
+// On each motion of the pointer its position is queued in order; at most about
+// 30 times a second the queue goes out as the D-Bus signal
+// io.github.kilopix.Pointer1.Positions on the session bus, from gnome-shell's own
+// connection: "SCALE X,Y X,Y ...", positions in stage pixels, SCALE the device
+// pixels per stage pixel of the monitor they lie on (a batch is split where it
+// changes, and after MAX_BATCH positions). Nothing runs while the pointer rests.
+/* exported init */
+
+const {Gio, GLib, Meta} = imports.gi;
+const Main = imports.ui.main;
+
+// A monitor's area as Clutter takes it (cairo's rectangle before GNOME 45).
+const stageRect = r => new imports.gi.cairo.RectangleInt(
+    {x: r.x, y: r.y, width: r.width, height: r.height});
+
+// BEGIN shared
+const OBJECT_PATH = '/io/github/kilopix/Pointer';
+const INTERFACE = 'io.github.kilopix.Pointer1';
+const FLUSH_MS = 33;
+// Kilopix refuses a batch of more than 8192 positions; a shell held up for long
+// still sends everything, in more batches.
+const MAX_BATCH = 1000;
+
+class PointerReporter {
+    constructor() {
+        this._tracker = null;
+        this._movedId = 0;
+        this._monitorsId = 0;
+        this._flushId = 0;
+        this._batches = []; // [{scale, points: ['x,y', ...]}], in order
+        this._monitors = [];
+        this._last = '';
+    }
+
+    enable() {
+        // Under X11 Kilopix reads the pointer from the X server itself.
+        if (Meta.is_wayland_compositor && !Meta.is_wayland_compositor())
+            return;
+        this._tracker = global.backend.get_cursor_tracker?.() ??
+            Meta.CursorTracker.get_for_display(global.display);
+        this._readMonitors();
+        this._monitorsId = Main.layoutManager.connect('monitors-changed',
+            () => this._readMonitors());
+        this._movedId = this._tracker.connect('position-invalidated',
+            () => this._moved());
+    }
+
+    disable() {
+        if (this._movedId)
+            this._tracker.disconnect(this._movedId);
+        if (this._monitorsId)
+            Main.layoutManager.disconnect(this._monitorsId);
+        if (this._flushId)
+            GLib.source_remove(this._flushId);
+        this._movedId = this._monitorsId = this._flushId = 0;
+        this._tracker = null;
+        this._batches = [];
+        this._last = '';
+    }
+
+    // Stage pixels are logical pixels only where mutter scales its stage views
+    // (the scale-monitor-framebuffer layout); otherwise the stage is in device
+    // pixels. Either way a monitor's view has as many device pixels per stage
+    // pixel as a capture of its area gets.
+    _readMonitors() {
+        const display = global.display;
+        this._monitors = [];
+        for (let i = 0; i < display.get_n_monitors(); i++) {
+            const r = display.get_monitor_geometry(i);
+            let scale = 1;
+            try {
+                const [ok, , , viewScale] = global.stage.get_capture_final_size(stageRect(r));
+                if (ok && viewScale > 0)
+                    scale = viewScale;
+            } catch (e) {
+                logError(e, 'kilopix: the scale of a monitor is unknown, taken as 1');
+            }
+            this._monitors.push({x: r.x, y: r.y, width: r.width, height: r.height, scale});
+        }
+    }
+
+    _scaleAt(x, y) {
+        for (const m of this._monitors) {
+            if (x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height)
+                return m.scale;
+        }
+        return this._monitors.length ? this._monitors[0].scale : 1;
+    }
+
+    _moved() {
+        const [x, y] = global.get_pointer();
+        const point = `${x},${y}`;
+        if (point === this._last)
+            return;
+        this._last = point;
+        const scale = this._scaleAt(x, y);
+        const open = this._batches[this._batches.length - 1];
+        if (open && open.scale === scale && open.points.length < MAX_BATCH)
+            open.points.push(point);
+        else
+            this._batches.push({scale, points: [point]});
+        if (!this._flushId) {
+            this._flushId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, FLUSH_MS,
+                () => this._flush());
+        }
+    }
+
+    _flush() {
+        this._flushId = 0;
+        const batches = this._batches;
+        this._batches = [];
+        for (const b of batches) {
+            const text = `${b.scale.toFixed(6).replace(/0+$/, '').replace(/\.$/, '.0')} ${b.points.join(' ')}`;
+            try {
+                Gio.DBus.session.emit_signal(null, OBJECT_PATH, INTERFACE,
+                    'Positions', new GLib.Variant('(s)', [text]));
+            } catch (e) {
+                logError(e, 'kilopix: Positions not sent');
+            }
+        }
+        return GLib.SOURCE_REMOVE;
+    }
+}
+
+// END shared
+
+function init() {
+    return new PointerReporter();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The pointer positions a compositor reports (a KWin script, a GNOME Shell
+// extension), as one D-Bus string per batch:
+//
+//     SCALE X,Y X,Y ...
+//
+// SCALE is the device pixels per logical pixel of the output the positions lie on
+// (a decimal with a full stop; the sender starts a new batch where it changes),
+// then the positions in the order the pointer took them, in logical pixels, as
+// integers separated by single spaces. Anything else rejects the whole batch: the
+// text comes from another process. Qt-free, so the rules are tested on their own.
+
+#include "kilopix/meter_state.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kilopix::compositor {
+
+// The D-Bus names both sides use.
+inline constexpr const char* kPointerInterface = "io.github.kilopix.Pointer1";
+inline constexpr const char* kPointerPath = "/io/github/kilopix/Pointer";
+inline constexpr const char* kPositionsMember = "Positions";
+
+// Bounds of one batch: a sender flushes about 30 times a second, so even a
+// 1000 Hz mouse fills far fewer positions than this.
+inline constexpr std::size_t kMaxBatchBytes = 128 * 1024;
+inline constexpr std::size_t kMaxBatchPositions = 8192;
+inline constexpr double kMaxScale = 16.0;
+// A logical coordinate beyond this is no screen position (and could overflow once scaled).
+inline constexpr std::int32_t kMaxCoordinate = 1'000'000;
+
+struct LogicalBatch {
+    double scale = 1.0;
+    std::vector<Point> positions; // logical pixels, never empty
+};
+
+// The batch, or nothing when the text breaks any rule.
+std::optional<LogicalBatch> decodeBatch(std::string_view text);
+
+// Logical positions to device pixels, round(v * scale). Within one scale that is
+// the whole rule. Where the scale changes between batches (the pointer crossed to
+// an output of another scale), the crossing step is taken at the new scale and the
+// new output's positions are shifted to follow on from the last device position,
+// so the step across the edge is its real length and not the jump between the two
+// outputs' scaled coordinates.
+class DeviceMapper {
+public:
+    std::vector<Point> toDevice(const LogicalBatch& batch);
+
+private:
+    bool started_ = false;
+    double scale_ = 1.0;
+    Point lastLogical_{};
+    Point lastDevice_{};
+    Point offset_{}; // device shift of the positions on the current scale
+};
+
+// A batch counts only when it comes from the compositor's own connection: its
+// sender is the current unique owner of the compositor's well-known bus name.
+// An unknown owner (the compositor is gone) accepts nothing.
+bool senderAccepted(std::string_view sender, std::string_view compositorOwner);
+
+// A D-Bus unique connection name (":1.42"), the only kind of name a sender or an
+// owner can be; also what may be written into a generated script.
+bool isUniqueBusName(std::string_view name);
+
+} // namespace kilopix::compositor

@@ -1,0 +1,86 @@
+# shellcheck shell=bash
+# A private headless KWin Wayland session (with Xwayland) for the tests and the
+# benchmark. Source it, then:
+#
+#   kwin_in_bus "$0" "$@"     re-runs the calling script inside a session bus of its
+#                             own (dbus-run-session) unless it already runs in one
+#   kwin_start LOG            start KWin on a 1280 x 1024 virtual output
+#                             ($KWIN_EXTRA_ARGS: more arguments, e.g. --scale 2); exports
+#                             WAYLAND_DISPLAY, DISPLAY (its Xwayland) and a private
+#                             XDG_RUNTIME_DIR; KWIN_PID holds its pid. Says why and
+#                             returns 1 when it cannot start.
+#   kwin_stop                 end it again; call it from the caller's EXIT trap
+#   kwin_call METHOD ARGS...  call org.kde.kwin.Scripting.METHOD, print the reply
+#
+# Debian's /usr/bin/kwin_wayland carries a file capability (CAP_SYS_RESOURCE) that
+# an unprivileged container cannot grant, so a plain copy of it is run, with the
+# permission checks of its privileged interfaces (fake input) off.
+
+. "$(dirname "${BASH_SOURCE[0]}")/need_tool.sh"
+
+KWIN_PID=
+KWIN_DIR=
+
+kwin_in_bus() {
+  if [ -z "${KILOPIX_KWIN_BUS:-}" ]; then
+    need_tool dbus-run-session dbus-daemon
+    KILOPIX_KWIN_BUS=1 exec dbus-run-session -- bash "$@"
+  fi
+}
+
+kwin_start() {
+  local log=${1:-/dev/null} real
+  need_tool kwin_wayland kwin-wayland
+  need_tool Xwayland xwayland
+  need_tool dbus-send dbus-bin
+  real=$(command -v kwin_wayland)
+  KWIN_DIR=$(mktemp -d -t kilopix-kwin.XXXXXX)
+  mkdir -m 700 "$KWIN_DIR/runtime"
+  cp "$real" "$KWIN_DIR/kwin_wayland"
+  # Started by KWin once Wayland and Xwayland are up: writes down where they are.
+  # shellcheck disable=SC2016 # expanded by that script, not here
+  printf '#!/bin/sh\nprintf "%%s\\n%%s\\n" "$WAYLAND_DISPLAY" "$DISPLAY" >"%s/env.tmp" && mv "%s/env.tmp" "%s/env"\n' \
+    "$KWIN_DIR" "$KWIN_DIR" "$KWIN_DIR" >"$KWIN_DIR/report-env"
+  chmod +x "$KWIN_DIR/report-env"
+  export XDG_RUNTIME_DIR="$KWIN_DIR/runtime"
+  unset DISPLAY WAYLAND_DISPLAY
+  KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    "$KWIN_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --socket "kilopix-kwin-$$" \
+    --no-lockscreen --no-global-shortcuts --no-kactivities --xwayland ${KWIN_EXTRA_ARGS:-} "$KWIN_DIR/report-env" >"$log" 2>&1 &
+  KWIN_PID=$!
+  for _ in $(seq 300); do
+    [ -s "$KWIN_DIR/env" ] && break
+    kill -0 "$KWIN_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$KWIN_DIR/env" ]; then
+    echo "$(basename "$0"): the headless KWin did not start${1:+ (its log follows)}" >&2
+    [ "$log" = /dev/null ] || tail -n 30 "$log" >&2
+    kwin_stop
+    return 1
+  fi
+  WAYLAND_DISPLAY=$(sed -n 1p "$KWIN_DIR/env")
+  DISPLAY=$(sed -n 2p "$KWIN_DIR/env")
+  export WAYLAND_DISPLAY DISPLAY
+  if ! kwin_call isScriptLoaded string:none >/dev/null; then
+    echo "$(basename "$0"): KWin does not answer on the session bus" >&2
+    kwin_stop
+    return 1
+  fi
+}
+
+kwin_call() {
+  local method=$1
+  shift
+  dbus-send --session --print-reply=literal --reply-timeout=5000 --dest=org.kde.KWin /Scripting \
+    "org.kde.kwin.Scripting.$method" "$@"
+}
+
+kwin_stop() {
+  if [ -n "$KWIN_PID" ]; then
+    kill "$KWIN_PID" 2>/dev/null || true
+    wait "$KWIN_PID" 2>/dev/null || true
+    KWIN_PID=
+  fi
+  if [ -n "$KWIN_DIR" ]; then rm -rf "$KWIN_DIR"; KWIN_DIR=; fi
+}

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""The pointer under a headless GNOME Shell, for the end-to-end tests.
+
+Reads commands, one a line, from standard input and answers each with one line
+("ok ..." or "error ...") on standard output. Everything goes over one session-bus
+connection for the whole run: a remote-desktop session of mutter lives as long as
+the connection that made it.
+
+  state UUID             the extension's state (org.gnome.Shell.Extensions)
+  start                  create and start a remote-desktop session
+  move DX DY             relative pointer motion
+  seen X,Y SECONDS       wait until a Positions signal of gnome-shell carried X,Y as its
+                         last position; answers with the positions seen so far and
+                         the scale of the last batch
+  forge TEXT             emit a Positions signal from this connection (not gnome-shell's)
+  scale S                give the one monitor the scale S (org.gnome.Mutter.DisplayConfig,
+                         for this session only); answers with the scales it supports
+  listening PID SECONDS  wait until a connection of process PID subscribed to Positions
+  ping PID               a round trip to every connection of process PID: each has
+                         read what the bus sent it before
+  quit
+"""
+import sys
+
+from gi.repository import Gio, GLib
+
+INTERFACE = "io.github.kilopix.Pointer1"
+PATH = "/io/github/kilopix/Pointer"
+
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+loop = GLib.MainLoop()
+session_path = None
+last_position = None
+last_scale = None
+positions = 0
+shell_owner = None
+
+
+def call(name, path, iface, method, args, reply):
+    return bus.call_sync(name, path, iface, method, args,
+                         GLib.VariantType(reply) if reply else None,
+                         Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def on_positions(_conn, sender, _path, _iface, _member, params):
+    global last_position, last_scale, positions
+    if sender != shell_owner:
+        return
+    fields = params.unpack()[0].split(" ")
+    positions += len(fields) - 1
+    last_scale = fields[0]
+    last_position = fields[-1]
+
+
+def wait_for(predicate, seconds):
+    def give_up():
+        loop.quit()
+        return GLib.SOURCE_REMOVE
+    deadline = GLib.timeout_add(int(seconds * 1000), give_up)
+    def check():
+        if predicate():
+            loop.quit()
+            return GLib.SOURCE_REMOVE
+        return GLib.SOURCE_CONTINUE
+    poll = GLib.timeout_add(10, check)
+    if not predicate():
+        loop.run()
+    for s in (deadline, poll):
+        ctx_source = GLib.main_context_default().find_source_by_id(s)
+        if ctx_source:
+            ctx_source.destroy()
+    return predicate()
+
+
+def connections_of(pid):
+    names = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                 "ListNames", None, "(as)").unpack()[0]
+    out = []
+    for name in names:
+        if not name.startswith(":"):
+            continue
+        try:
+            owner_pid = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)), "(u)").unpack()[0]
+        except GLib.Error:
+            continue
+        if owner_pid == pid:
+            out.append(name)
+    return out
+
+
+def subscribed(pid):
+    rules = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Debug.Stats",
+                 "GetAllMatchRules", None, "(a{sas})").unpack()[0]
+    return any("member='Positions'" in rule
+               for name in connections_of(pid) for rule in rules.get(name, []))
+
+
+def handle(words):
+    global session_path, shell_owner
+    cmd = words[0]
+    if cmd == "state":
+        info = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                    "GetExtensionInfo", GLib.Variant("(s)", (words[1],)), "(a{sv})").unpack()[0]
+        return "ok %s" % int(info.get("state", -1))
+    if cmd == "start":
+        shell_owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "GetNameOwner", GLib.Variant("(s)", ("org.gnome.Shell",)), "(s)").unpack()[0]
+        bus.signal_subscribe(None, INTERFACE, "Positions", PATH, None,
+                             Gio.DBusSignalFlags.NONE, on_positions)
+        session_path = call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                            "org.gnome.Mutter.RemoteDesktop", "CreateSession", None, "(o)").unpack()[0]
+        call("org.gnome.Mutter.RemoteDesktop", session_path, "org.gnome.Mutter.RemoteDesktop.Session",
+             "Start", None, None)
+        return "ok " + session_path
+    if cmd == "move":
+        call("org.gnome.Mutter.RemoteDesktop", session_path, "org.gnome.Mutter.RemoteDesktop.Session",
+             "NotifyPointerMotionRelative", GLib.Variant("(dd)", (float(words[1]), float(words[2]))), None)
+        return "ok"
+    if cmd == "seen":
+        if wait_for(lambda: last_position == words[1], float(words[2])):
+            return "ok %d %s" % (positions, last_scale)
+        return "error last position %s after %d (scale %s)" % (last_position, positions, last_scale)
+    if cmd == "forge":
+        bus.emit_signal(None, PATH, INTERFACE, "Positions", GLib.Variant("(s)", (" ".join(words[1:]),)))
+        bus.flush_sync(None)
+        return "ok"
+    if cmd == "scale":
+        dc = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+              "org.gnome.Mutter.DisplayConfig")
+        serial, monitors, _logical, _props = call(*dc, "GetCurrentState", None,
+                                                  "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
+        (connector, *_), modes, _ = monitors[0]
+        mode = next((m for m in modes if m[6].get("is-current")), modes[0])
+        wanted = float(words[1])
+        if not any(abs(x - wanted) < 1e-6 for x in mode[5]):
+            return "error scale %s not among %s" % (wanted, mode[5])
+        call(*dc, "ApplyMonitorsConfig",
+             GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})",
+                          (serial, 1, [(0, 0, wanted, 0, True, [(connector, mode[0], {})])], {})), None)
+        return "ok %s" % mode[5]
+    if cmd == "listening":
+        if wait_for(lambda: subscribed(int(words[1])), float(words[2])):
+            return "ok"
+        return "error process %s did not subscribe to Positions" % words[1]
+    if cmd == "ping":
+        names = connections_of(int(words[1]))
+        for name in names:
+            call(name, "/", "org.freedesktop.DBus.Peer", "Ping", None, None)
+        return "ok %d" % len(names) if names else "error process %s has no connection" % words[1]
+    if cmd == "quit":
+        sys.exit(0)
+    return "error unknown command " + cmd
+
+
+for line in sys.stdin:
+    words = line.split()
+    if not words:
+        continue
+    try:
+        answer = handle(words)
+    except GLib.Error as e:
+        answer = "error " + e.message.replace("\n", " ")
+    print(answer, flush=True)

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Under a headless GNOME Shell (Wayland) with Kilopix's extension: pointer moves of
+# known length give the exact total in pixels in the file after SIGTERM, a
+# Positions signal from another connection of the session adds nothing, and the bar
+# opens at its saved place through the shell's Xwayland; with the extension
+# installed but disabled the user is told how to enable it, the box's button
+# "Zapnout" enables it and the count starts without a restart.
+# Without the extension the user is told how to install it.
+# Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled|missing
+# (GNOME_WIDTH, GNOME_HEIGHT, GNOME_SCALE, GNOME_LAYOUT: the monitor, see
+# gnome_harness.sh)
+source "$(dirname "$0")/gnome_harness.sh"
+binary=$1 extension=$2 case=$3
+
+# Kilopix as a GNOME Wayland session starts it: its windows go through the shell's
+# Xwayland, and the bar opens where the file puts it. (On the scaled monitors the
+# windows need no display: only the count is checked there.)
+start_kilopix() {
+  e2e_write_settings 0.000000 0 0 0 300 250 0 25.000000 0
+  if [ "$GNOME_SCALE" = 1 ]; then
+    need_tool xdotool xdotool
+    need_tool xwininfo x11-utils
+    gnome_xwayland
+    e2e_start
+    e2e_until 30 gnome_bar_at 300 250 || e2e_fail "the bar is not shown at 300, 250 on Xwayland"
+    echo "ok: the bar is shown at 300, 250 through Xwayland"
+  else
+    e2e_start QT_QPA_PLATFORM=offscreen
+  fi
+  gnome_cmd listening "$E2E_PID" 20 || e2e_fail "Kilopix did not subscribe to the extension's positions: $GNOME_ANSWER"
+}
+
+# Ends Kilopix once it has read every signal the bus sent it so far.
+stop_kilopix() {
+  gnome_cmd ping "$E2E_PID" || e2e_fail "no round trip to Kilopix: $GNOME_ANSWER"
+  e2e_stop
+  e2e_expect_eq "exit status" 0 "$E2E_STATUS"
+}
+
+if [ "$case" = enabled ]; then
+  gnome_setup "$binary" "$extension" enabled
+  gnome_home
+  start_kilopix
+  # The first position Kilopix hears of is where it starts from: no step.
+  gnome_move -1 0
+  # The total is in device pixels: each length times the monitor's scale, in
+  # either layout (see gnome_harness.sh), and a clamped stage step times the stage's.
+  stage_scale=1
+  [ "$GNOME_LAYOUT" = logical ] && stage_scale=$GNOME_SCALE
+  expected=0
+  # dx dy length: straight and diagonal steps of whole lengths, one clamped at the
+  # left edge (the pointer goes as far as it can), the way back.
+  while read -r dx dy length; do
+    x0=$GNOME_X
+    gnome_move "$dx" "$dy"
+    if [ "$length" = edge ]; then
+      expected=$((expected + (x0 - GNOME_X) * stage_scale))
+    else
+      expected=$((expected + length * GNOME_SCALE))
+    fi
+  done <<'MOVES'
+-3 -4 5
+-3 -4 5
+-300 0 300
+0 -400 400
+-5 -12 13
+-36 -77 85
+-5000 0 edge
+600 0 600
+8 15 17
+MOVES
+  # Another program of the session claims a long way; only gnome-shell's count.
+  gnome_cmd forge "1.0 0,0 1279,1023 0,0" || e2e_fail "the forged signal was not sent: $GNOME_ANSWER"
+  stop_kilopix
+  e2e_expect_eq "pixels counted from gnome-shell's positions" "$expected.000000" "$(e2e_line 1)"
+  if grep -q 'GNOME Shell extension' "$E2E_DIR/stderr.log"; then
+    e2e_fail "a notice about the extension although it runs"
+  fi
+  echo "ok: no notice about the extension"
+elif [ "$case" = missing ]; then
+  gnome_setup "$binary" "$extension" missing
+  start_kilopix
+  e2e_until 10 grep -q 'GNOME Shell does not know the extension kilopix@kilopix.github.io' "$E2E_DIR/stderr.log" ||
+    e2e_fail "no word that the extension is missing"
+  echo "ok: $(grep 'does not know the extension' "$E2E_DIR/stderr.log")"
+  box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "no box that says how to install the extension"
+  echo "ok: a box says how to install it"
+  stop_kilopix
+  e2e_expect_eq "nothing counted" 0.000000 "$(e2e_line 1)"
+else
+  gnome_setup "$binary" "$extension" disabled
+  start_kilopix
+  e2e_until 10 grep -q 'extension kilopix@kilopix.github.io is installed but disabled' "$E2E_DIR/stderr.log" ||
+    e2e_fail "no word that the extension is disabled"
+  echo "ok: $(grep 'installed but disabled' "$E2E_DIR/stderr.log")"
+  # The box with the offer; its default button, "Zapnout", enables the extension.
+  box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "no box with the offer to enable the extension"
+  e2e_until 10 e2e_map_state_is "$box" IsViewable || e2e_fail "the box with the offer is not shown"
+  xdotool windowfocus --sync "$box" key Return
+  e2e_until 20 gnome_extension_state 1 || e2e_fail "the extension did not start after Zapnout"
+  echo "ok: Zapnout enabled the extension"
+  # Kilopix listens already: the corner is the first position it hears of, and
+  # every move from there counts, 1 + 5 + 17.
+  gnome_home
+  gnome_move -1 0
+  gnome_move -3 -4
+  gnome_move -8 -15
+  stop_kilopix
+  e2e_expect_eq "counted once the extension runs" 23.000000 "$(e2e_line 1)"
+fi

@@ -1,0 +1,175 @@
+// The compositor's position batches: the text rules, the conversion to device
+// pixels and which sender is believed, each as a table of fake input.
+
+#include "presenter/compositor_positions.h"
+#include "presenter/kwin_script.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kilopix::Point;
+namespace cp = kilopix::compositor;
+
+struct DecodeCase {
+    const char* name;
+    std::string text;
+    std::optional<double> scale; // nothing: the batch is rejected
+    std::vector<Point> positions;
+};
+
+class Decode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, AcceptsOnlyTheWholeFormat)
+{
+    const DecodeCase& c = GetParam();
+    const auto batch = cp::decodeBatch(c.text);
+    ASSERT_EQ(batch.has_value(), c.scale.has_value());
+    if (!batch)
+        return;
+    EXPECT_EQ(batch->scale, *c.scale);
+    EXPECT_EQ(batch->positions, c.positions);
+}
+
+std::string repeated(const std::string& field, std::size_t n)
+{
+    std::string s = "1";
+    for (std::size_t i = 0; i < n; ++i)
+        s += " " + field;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, Decode,
+    testing::Values(DecodeCase{"OnePosition", "1 10,20", 1.0, {{10, 20}}},
+                    DecodeCase{"InOrder", "1 1,2 3,4 -5,6", 1.0, {{1, 2}, {3, 4}, {-5, 6}}},
+                    DecodeCase{"FractionalScale", "1.25 8,8", 1.25, {{8, 8}}},
+                    DecodeCase{"ScaleAtTheUpperBound", "16 1,1", 16.0, {{1, 1}}},
+                    DecodeCase{"CoordinateAtTheBound", "1 1000000,-1000000", 1.0, {{1000000, -1000000}}},
+                    DecodeCase{"MostPositions", repeated("1,1", cp::kMaxBatchPositions), 1.0,
+                               std::vector<Point>(cp::kMaxBatchPositions, Point{1, 1})},
+                    DecodeCase{
+                        "OnePositionTooMany", repeated("1,1", cp::kMaxBatchPositions + 1), std::nullopt, {}},
+                    DecodeCase{"TooLong", "1 " + std::string(cp::kMaxBatchBytes, '1'), std::nullopt, {}},
+                    DecodeCase{"Empty", "", std::nullopt, {}}, DecodeCase{"ScaleOnly", "1", std::nullopt, {}},
+                    DecodeCase{"ScaleAndSpaceOnly", "1 ", std::nullopt, {}},
+                    DecodeCase{"ScaleZero", "0 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleAboveTheBound", "16.5 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleNegative", "-1 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleWithComma", "1,5 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleWithExponent", "1e0 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleNaN", "nan 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleInf", "inf 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleTrailingDot", "1. 1,1", std::nullopt, {}},
+                    DecodeCase{"ScaleLeadingDot", ".5 1,1", std::nullopt, {}},
+                    DecodeCase{"DoubleSpace", "1 1,1  2,2", std::nullopt, {}},
+                    DecodeCase{"TrailingSpace", "1 1,1 ", std::nullopt, {}},
+                    DecodeCase{"LeadingSpace", " 1 1,1", std::nullopt, {}},
+                    DecodeCase{"TabSeparator", "1\t1,1", std::nullopt, {}},
+                    DecodeCase{"MissingY", "1 1,", std::nullopt, {}},
+                    DecodeCase{"MissingComma", "1 11", std::nullopt, {}},
+                    DecodeCase{"ThreeValues", "1 1,2,3", std::nullopt, {}},
+                    DecodeCase{"FractionalCoordinate", "1 1.5,2", std::nullopt, {}},
+                    DecodeCase{"PlusSign", "1 +1,2", std::nullopt, {}},
+                    DecodeCase{"CoordinateBeyondTheBound", "1 1000001,0", std::nullopt, {}},
+                    DecodeCase{"CoordinateOverflowing", "1 99999999999,0", std::nullopt, {}},
+                    DecodeCase{"OneBadPositionRejectsAll", "1 1,1 2,x 3,3", std::nullopt, {}},
+                    DecodeCase{"NulInside", std::string("1 1,1\0", 6), std::nullopt, {}}),
+    [](const testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
+
+TEST(DeviceMapper, ScalesEachPositionRoundingToTheNearestPixel)
+{
+    cp::DeviceMapper m;
+    EXPECT_EQ(m.toDevice({1.0, {{10, 20}, {-3, 7}}}), (std::vector<Point>{{10, 20}, {-3, 7}}));
+    cp::DeviceMapper scaled;
+    EXPECT_EQ(scaled.toDevice({1.5, {{1, 3}, {10, -1}, {-3, 2}}}),
+              (std::vector<Point>{{2, 5}, {15, -2}, {-5, 3}})); // half away from zero
+    EXPECT_EQ(scaled.toDevice({1.5, {{20, 20}}}), (std::vector<Point>{{30, 30}}));
+}
+
+TEST(DeviceMapper, AScaleChangeTakesTheCrossingStepAtTheNewScale)
+{
+    // Output A (scale 1) ends at x = 1919; output B (scale 2) starts at 1920.
+    cp::DeviceMapper m;
+    EXPECT_EQ(m.toDevice({1.0, {{1918, 100}, {1919, 100}}}), (std::vector<Point>{{1918, 100}, {1919, 100}}));
+    // One logical pixel to the right is two device pixels there, not a leap to 3840.
+    EXPECT_EQ(m.toDevice({2.0, {{1920, 100}, {1921, 101}}}), (std::vector<Point>{{1921, 100}, {1923, 102}}));
+    // And back: one logical pixel at scale 1 again.
+    EXPECT_EQ(m.toDevice({1.0, {{1919, 101}}}), (std::vector<Point>{{1921, 102}}));
+}
+
+struct SenderCase {
+    const char* name;
+    const char* sender;
+    const char* owner;
+    bool accepted;
+};
+
+class Sender : public testing::TestWithParam<SenderCase> {};
+
+TEST_P(Sender, OnlyTheCompositorsOwnConnectionCounts)
+{
+    const SenderCase& c = GetParam();
+    EXPECT_EQ(cp::senderAccepted(c.sender, c.owner), c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, Sender,
+    testing::Values(SenderCase{"TheOwner", ":1.7", ":1.7", true},
+                    SenderCase{"AnotherConnection", ":1.8", ":1.7", false},
+                    SenderCase{"APrefixOfTheOwner", ":1.7", ":1.70", false},
+                    SenderCase{"NoOwner", ":1.7", "", false}, SenderCase{"NoSenderNoOwner", "", "", false},
+                    SenderCase{"WellKnownNameAsSender", "org.kde.KWin", "org.kde.KWin", false}),
+    [](const testing::TestParamInfo<SenderCase>& i) { return std::string(i.param.name); });
+
+struct BusNameCase {
+    const char* name;
+    const char* text;
+    bool unique;
+};
+
+class UniqueBusName : public testing::TestWithParam<BusNameCase> {};
+
+TEST_P(UniqueBusName, OnlyTheUniqueNameGrammar)
+{
+    EXPECT_EQ(cp::isUniqueBusName(GetParam().text), GetParam().unique);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UniqueBusName,
+    testing::Values(BusNameCase{"Plain", ":1.42", true}, BusNameCase{"Letters", ":a-b._c", true},
+                    BusNameCase{"NoColon", "1.42", false}, BusNameCase{"NoDot", ":142", false},
+                    BusNameCase{"EmptyElement", ":1..2", false}, BusNameCase{"TrailingDot", ":1.", false},
+                    BusNameCase{"Quote", ":1.4\"", false}, BusNameCase{"Backslash", ":1.4\\", false},
+                    BusNameCase{"Newline", ":1.4\n", false}, BusNameCase{"ColonOnly", ":", false}),
+    [](const testing::TestParamInfo<BusNameCase>& i) { return std::string(i.param.name); });
+
+TEST(KwinScript, NamesOneRunByItsProcess)
+{
+    EXPECT_EQ(cp::kwinPluginName(4242), "kilopix-4242");
+    EXPECT_EQ(cp::kwinScriptFileName(4242), "kilopix-kwin-4242.js");
+    EXPECT_EQ(cp::kwinScriptFilePid("kilopix-kwin-4242.js"), 4242);
+    for (const char* other :
+         {"kilopix-kwin-.js", "kilopix-kwin-0.js", "kilopix-kwin-042.js", "kilopix-kwin-4x.js",
+          "kilopix-kwin-42.js.tmp", "kilopix-kwin--1.js", "kilopix-4242", "kilopix-kwin-99999999999.js"})
+        EXPECT_EQ(cp::kwinScriptFilePid(other), std::nullopt) << other;
+}
+
+TEST(KwinScript, CarriesTheBusNameAndNothingElse)
+{
+    const auto text = cp::kwinScriptText(":1.42");
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("var owner = \":1.42\";"), std::string::npos);
+    EXPECT_NE(text->find("\"/io/github/kilopix/Pointer\", \"io.github.kilopix.Pointer1\", \"Positions\""),
+              std::string::npos);
+    EXPECT_NE(text->find("workspace.cursorPosChanged.connect(moved)"), std::string::npos);
+    EXPECT_EQ(text->find('@'), std::string::npos); // every placeholder filled
+    EXPECT_FALSE(cp::kwinScriptText(":1.42\"; evil(); \""));
+    EXPECT_FALSE(cp::kwinScriptText("org.kde.KWin"));
+}
+
+} // namespace

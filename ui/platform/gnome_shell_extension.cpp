@@ -1,0 +1,62 @@
+#include "platform/gnome_shell_extension.h"
+
+#include "presenter/gnome_extension.h"
+#include "kilopix/config.h"
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <optional>
+
+namespace kilopix::ui {
+
+namespace {
+
+const QString kShellPath = QStringLiteral("/org/gnome/Shell");
+const QString kExtensionsInterface = QStringLiteral("org.gnome.Shell.Extensions");
+constexpr int kCallTimeoutMs = 3000;
+
+QDBusMessage extensionsCall(const char* method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), kShellPath,
+                                                       kExtensionsInterface, QString::fromLatin1(method));
+    call << QString::fromLatin1(config::gnomeExtensionUuid);
+    return call;
+}
+
+} // namespace
+
+bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices)
+{
+    const QDBusReply<QVariantMap> info =
+        bus.call(extensionsCall("GetExtensionInfo"), QDBus::Block, kCallTimeoutMs);
+    if (!info.isValid()) {
+        // Something owns the name but is no GNOME Shell with extensions: not ours.
+        std::fprintf(stderr, "kilopix: org.gnome.Shell does not say how its extensions stand (%s)\n",
+                     info.error().message().toLocal8Bit().constData());
+        return false;
+    }
+    const QVariantMap& fields = info.value();
+    std::optional<double> state;
+    bool isNumber = false;
+    const double value = fields.value(QStringLiteral("state")).toDouble(&isNumber);
+    if (isNumber)
+        state = value;
+    const gnome::ExtensionState s = gnome::stateFromShell(state);
+    if (s == gnome::ExtensionState::Enabled)
+        return true;
+
+    NoticeReport n = gnome::extensionNotice(s, config::gnomeExtensionUuid,
+                                            fields.value(QStringLiteral("error")).toString().toStdString());
+    if (s == gnome::ExtensionState::Disabled) {
+        // The press may come at any time later: the call holds the connection by
+        // name, and goes nowhere once it is closed.
+        n.accept = [bus]() mutable { bus.asyncCall(extensionsCall("EnableExtension")); };
+    }
+    notices.push_back(std::move(n));
+    return true;
+}
+
+} // namespace kilopix::ui
