@@ -44,17 +44,7 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
-# CPU time of all threads of a process, in nanoseconds.
-cpu_ns() {
-  local sum=0 t
-  for t in /proc/"$1"/task/*/schedstat; do
-    read -r run _ <"$t" 2>/dev/null || continue
-    sum=$((sum + run))
-  done
-  echo "$sum"
-}
-now_ns() { date +%s%N; }
-peak_rss_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+. "$top/bench/lib/cpu.sh"
 
 # xdotool scripts: (dx, dy) steps, `per` in one direction before turning back, with
 # a pause between moves and `turn` seconds more at each turn (0: none). Writes the

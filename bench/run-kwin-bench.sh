@@ -41,16 +41,7 @@ trap cleanup EXIT
 kwin_start "$work/kwin.log" || exit 1
 kwin_pid=$KWIN_PID
 
-# CPU time of all threads of a process, in nanoseconds.
-cpu_ns() {
-  local sum=0 t
-  for t in /proc/"$1"/task/*/schedstat; do
-    read -r run _ <"$t" 2>/dev/null || continue
-    sum=$((sum + run))
-  done
-  echo "$sum"
-}
-now_ns() { date +%s%N; }
+. "$top/bench/lib/cpu.sh"
 
 # Alternating (3, 4) and (-3, -4): 5 px a move, the pointer stays near the middle.
 moves=$((secs * 450))
