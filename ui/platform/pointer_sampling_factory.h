@@ -1,6 +1,7 @@
 #pragma once
 // Picks how the pointer is sampled on this desktop: the first event source that
-// starts (X11 raw motion, Windows raw input), else plain 1 ms polling.
+// starts (X11 raw motion, Windows raw input but not under Wine), else plain 1 ms
+// polling.
 
 #include "presenter/pointer_sampling.h"
 
