@@ -33,13 +33,14 @@ wine_setup() {
   [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] && [ -n "${KILOPIX_WINE:-}" ] ||
     e2e_fail "run through scripts/windows-test.sh (it provides the Wine prefix and the display)"
   [ -f "$1" ] || e2e_fail "no zip at $1 (cpack -G ZIP in the build folder makes it)"
-  need_tool unzip unzip
   need_tool xdotool xdotool
   need_tool xwininfo x11-utils
   trap wine_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-wine-e2e.XXXXXX")
   mkdir "$E2E_DIR/unpacked"
-  unzip -q "$1" -d "$E2E_DIR/unpacked"
+  local zip
+  zip=$(readlink -f "$1")
+  (cd "$E2E_DIR/unpacked" && cmake -E tar xf "$zip") || e2e_fail "cannot unpack $1"
   WIN_EXE=$(find "$E2E_DIR/unpacked" -maxdepth 2 -name kilopix.exe | head -n 1)
   [ -n "$WIN_EXE" ] || e2e_fail "the zip holds no kilopix.exe"
   # The working folder is its own, so the settings file is the only file there.
