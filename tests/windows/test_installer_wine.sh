@@ -18,6 +18,9 @@ appdata=$(wine_path "$(wine_env APPDATA)")
 instdir="$localappdata/Programs/Kilopix"
 datadir="$localappdata/Kilopix"
 programs="$appdata/Microsoft/Windows/Start Menu/Programs"
+# Wine spells it StartUp, Windows Startup.
+startup=$(find "$programs" -maxdepth 1 -iname startup -type d | head -n 1)
+[ -n "$startup" ] || e2e_fail "no Startup folder in the prefix"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kilopix'
 rm -rf "$instdir" "$datadir"
 
@@ -27,7 +30,7 @@ e2e_expect_eq "installed files" "$(cd "$(dirname "$WIN_EXE")" && find . -type f 
   "$(cd "$instdir" && find . -type f ! -name Uninstall.exe | sort)"
 [ -f "$instdir/Uninstall.exe" ] || e2e_fail "no uninstaller"
 [ -f "$programs/Kilopix.lnk" ] || e2e_fail "no Start-menu shortcut"
-[ ! -e "$programs/Startup/Kilopix.lnk" ] || e2e_fail "a start at login nobody asked for"
+[ ! -e "$startup/Kilopix.lnk" ] || e2e_fail "a start at login nobody asked for"
 "$KILOPIX_WINE" reg.exe query "$uninstall_key" /v UninstallString >/dev/null 2>&1 ||
   e2e_fail "no entry in the list of installed programs"
 echo "ok: installed for the user, without the start at login"
@@ -45,14 +48,14 @@ e2e_expect_eq "settings file of the shortcut's run" 9 "$(grep -c $'\r$' "$datadi
 
 # Installed again with the start at login: its shortcut starts in the data folder too.
 install /AUTOSTART
-[ -f "$programs/Startup/Kilopix.lnk" ] || e2e_fail "/AUTOSTART made no Startup shortcut"
+[ -f "$startup/Kilopix.lnk" ] || e2e_fail "/AUTOSTART made no Startup shortcut"
 echo "ok: /AUTOSTART adds the start at login"
 
 "$KILOPIX_WINE" "$instdir/Uninstall.exe" /S >/dev/null 2>&1 || e2e_fail "the uninstaller failed"
 # The uninstaller runs on from a copy of itself, so the folder goes a little later.
 e2e_until 30 e2e_not test -e "$instdir" || e2e_fail "the program folder is still there: $(ls "$instdir")"
 [ ! -e "$programs/Kilopix.lnk" ] || e2e_fail "the Start-menu shortcut is still there"
-[ ! -e "$programs/Startup/Kilopix.lnk" ] || e2e_fail "the Startup shortcut is still there"
+[ ! -e "$startup/Kilopix.lnk" ] || e2e_fail "the Startup shortcut is still there"
 e2e_not "$KILOPIX_WINE" reg.exe query "$uninstall_key" >/dev/null 2>&1 ||
   e2e_fail "the entry in the list of installed programs is still there"
 e2e_expect_eq "what the uninstaller left" "pixtrack.ini" "$(ls "$datadir")"
