@@ -9,7 +9,6 @@ set -euo pipefail
 [ $# -eq 0 ] || { echo "windows-test.sh takes no arguments (got: $*)" >&2; exit 2; }
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh" windows
-# shellcheck source=lib/xvfb.sh
 . "$top/scripts/lib/xvfb.sh"
 
 build=${KILOPIX_WIN_BUILD_DIR:-$top/build-windows}
@@ -20,7 +19,7 @@ stage() { echo "== windows-test: $1 ($(($(date +%s) - started)) s)"; }
 
 # Qt for Windows: built once (about 20 minutes on two cores), then taken from the cache.
 stage "Qt for Windows"
-qt=$("$top/scripts/build-qt-windows.sh" | tail -n 1)
+qt=$("$top/scripts/build-qt-windows.sh" | tee /dev/stderr | tail -n 1)
 [ -f "$qt/.complete" ] || { echo "windows-test.sh: no Qt for Windows at '$qt'" >&2; exit 1; }
 
 # GoogleTest from the sources Debian ships, built once with the same toolchain.

@@ -17,11 +17,9 @@ bar=$(wine_bar)
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width/{w=$NF} /Height/{h=$NF} END{print x","y" "w"x"h}'; }
 e2e_expect_eq "bar at the default position" "200,200 181x15" "$(geometry "$bar")"
 
-# From (500,600) to the bar's background at (320,207): 180, 393 -> 432.26 px, at
-# 25 px/cm on an 800 px screen, i.e. 32 px/cm on this 1024 px one.
+# From (500,600) to the bar's background at (320,207), one jump: 180, 393 is 432
+# whole pixels, 13.5 cm at 32 px/cm (25 px/cm at 800 px wide, on a 1024 px screen).
 wine_quit_from_menu
 e2e_expect_eq "exit status after Konec" 0 "$E2E_STATUS"
-total=$(e2e_line 1)
-awk -v t="$total" 'BEGIN { exit !(t > 13.50 && t < 13.52) }' || e2e_fail "total after Konec is $total cm, not 432.26/32 = 13.508"
-echo "ok: total after Konec = $total cm"
-e2e_expect_eq "lines after Konec" 9 "$(grep -c $'\r$' "$E2E_DIR/pixtrack.ini")"
+e2e_expect_eq "total after Konec" "13.500000" "$(e2e_line 1)"
+e2e_expect_eq "CR LF lines after Konec" 9 "$(grep -c $'\r$' "$E2E_DIR/pixtrack.ini")"
