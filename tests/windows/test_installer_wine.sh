@@ -38,7 +38,7 @@ echo "ok: installed for the user, without the start at login"
 # Started from the shortcut, the program runs in the data folder and keeps its
 # settings file there.
 running() { pgrep -f 'kilopix\.exe' >/dev/null; }
-"$KILOPIX_WINE" start.exe "$(tr / '\\' <<<"Z:$programs/Kilopix.lnk")" >/dev/null 2>&1 &
+"$KILOPIX_WINE" start.exe "$(wine_env APPDATA)\Microsoft\Windows\Start Menu\Programs\Kilopix.lnk" >/dev/null 2>&1 &
 e2e_until 30 test -s "$datadir/pixtrack.ini" || e2e_fail "no pixtrack.ini in %LOCALAPPDATA%\\Kilopix"
 "$KILOPIX_WINE" taskkill.exe /im kilopix.exe >/dev/null 2>&1 || true
 e2e_until 30 e2e_not running || e2e_fail "the program from the shortcut did not end"
