@@ -57,7 +57,15 @@ private:
 void TestMonitorDialog::setLocale(const char* name)
 {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+#ifdef _WIN32
+    // The C runtime of Windows names its locales by language and country.
+    const std::string crt = std::string(name) == "cs_CZ"   ? "Czech"
+                            : std::string(name) == "en_US" ? "English_United States"
+                                                           : name;
+    QVERIFY(std::setlocale(LC_ALL, crt.c_str()));
+#else
     std::setlocale(LC_ALL, std::string(name).append(".UTF-8").c_str());
+#endif
 }
 
 void TestMonitorDialog::init()
