@@ -412,6 +412,16 @@ void TestMonitorDialog::menuOpensDialogOnLiveCursor()
     form.setSecondaryWindows(nullptr, nullptr, &dlg);
     bool followed = false;
     QTimer::singleShot(0, &dlg, [&] {
+        // A failed check returns from here: the dialog still closes, so the failure
+        // is reported instead of the modal loop waiting for ever.
+        struct CloseAfter {
+            TCustomMonitor& d;
+            ~CloseAfter()
+            {
+                if (d.isVisible())
+                    d.reject();
+            }
+        } closeAfter{dlg};
         QTRY_VERIFY(dlg.isVisible());
         desktop.platform.cursor = {412, 300};
         QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));

@@ -37,9 +37,11 @@ echo "ok: installed for the user, without the start at login"
 
 # Started from the shortcut, the program runs in the data folder and keeps its
 # settings file there.
-running() { pgrep -f 'kilopix\.exe' >/dev/null; }
+running() { pgrep -f 'Programs.Kilopix.kilopix\.exe' >/dev/null; }
 "$KILOPIX_WINE" start.exe "$(wine_env APPDATA)\Microsoft\Windows\Start Menu\Programs\Kilopix.lnk" >/dev/null 2>&1 &
 e2e_until 30 test -s "$datadir/pixtrack.ini" || e2e_fail "no pixtrack.ini in %LOCALAPPDATA%\\Kilopix"
+# The file comes before the window; the close request needs the window.
+wine_bar >/dev/null
 "$KILOPIX_WINE" taskkill.exe /im kilopix.exe >/dev/null 2>&1 || true
 e2e_until 30 e2e_not running || e2e_fail "the program from the shortcut did not end"
 wait
