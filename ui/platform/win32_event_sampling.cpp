@@ -10,8 +10,7 @@ std::unique_ptr<PointerSampling> Win32EventSampling::start(Platform& desktop, Cl
     return sampling;
 }
 
-std::unique_ptr<PointerSampling> Win32EventSampling::startOn(Win32Host host, Platform& desktop,
-                                                             Clock& clock)
+std::unique_ptr<PointerSampling> Win32EventSampling::startOn(Win32Host host, Platform& desktop, Clock& clock)
 {
     if (host == Win32Host::Wine)
         return nullptr;
