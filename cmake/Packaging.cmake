@@ -1,6 +1,12 @@
 # Install rules for the desktop (binary, desktop entry, icons, AppStream metadata,
 # the GNOME Shell extension)
 # and the Debian package built from them by CPack.
+if(WIN32)
+  # The folder of the Windows program, its zip and its installer.
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 set(KILOPIX_HOMEPAGE "https://github.com/kilopix/kilopix")

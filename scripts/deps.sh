@@ -13,8 +13,9 @@ wayland_pkgs=(kwin-wayland xwayland plasma-wayland-protocols libwayland-dev libw
               dbus dbus-bin dbus-daemon libegl-mesa0 libgl1-mesa-dri
               gnome-shell gjs python3-gi)
 
-# Cross-building the core for Windows and running its tests under Wine.
-windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest)
+# Cross-building Kilopix for Windows, its zip and installer (icoutils for the .ico,
+# nsis), and running its tests under Wine, the end-to-end ones on Xvfb.
+windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest icoutils nsis locales xvfb xauth xdotool x11-utils)
 # Building Qt itself for Windows from Debian's source, with the host's Qt tools.
 qt_windows_pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)
 # Formatting the sources by .clang-format.
@@ -50,7 +51,7 @@ fi
 # The tests also run under a Czech locale, which Debian does not generate by default.
 # (The list is read whole: grep -q stopping early would fail the pipe under pipefail.)
 locales=$(locale -a 2>/dev/null || true)
-if [ "$mode" = test ] && ! grep -qi '^cs_CZ\.utf-\?8$' <<<"$locales"; then
+if { [ "$mode" = test ] || [ "$mode" = windows ]; } && ! grep -qi '^cs_CZ\.utf-\?8$' <<<"$locales"; then
   echo "Generating the cs_CZ.UTF-8 locale"
   as_root sed -i 's/^# *cs_CZ.UTF-8 UTF-8/cs_CZ.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^cs_CZ.UTF-8 UTF-8' /etc/locale.gen || echo 'cs_CZ.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Cross-builds the core, its test suite and the Windows platform layer for 64-bit
-# Windows with mingw-w64, then runs the suite under Wine without a display.
+# Cross-builds Kilopix for 64-bit Windows with mingw-w64 against a Qt built from
+# Debian's qtbase source (scripts/build-qt-windows.sh, cached after the first
+# build), makes the portable zip and the installer, and runs every test under Wine:
+# the GoogleTest suites, the QtTest suites offscreen, and the end-to-end tests of
+# the zip's kilopix.exe and of the installer on an Xvfb display.
 # Usage: scripts/windows-test.sh   (build directory: $KILOPIX_WIN_BUILD_DIR or build-windows)
 set -euo pipefail
 [ $# -eq 0 ] || { echo "windows-test.sh takes no arguments (got: $*)" >&2; exit 2; }
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps.sh" windows
+. "$top/scripts/lib/xvfb.sh"
 
 build=${KILOPIX_WIN_BUILD_DIR:-$top/build-windows}
 toolchain="$top/cmake/toolchains/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
+started=$(date +%s)
+stage() { echo "== windows-test: $1 ($(($(date +%s) - started)) s)"; }
+
+# Qt for Windows: built once (about 20 minutes on two cores), then taken from the cache.
+stage "Qt for Windows"
+qt=$("$top/scripts/build-qt-windows.sh" | tee /dev/stderr | tail -n 1)
+[ -f "$qt/.complete" ] || { echo "windows-test.sh: no Qt for Windows at '$qt'" >&2; exit 1; }
 
 # GoogleTest from the sources Debian ships, built once with the same toolchain.
+stage "GoogleTest"
 gtest="$build/googletest"
 if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B "$build/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -20,32 +32,60 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$build/googletest-build" >/dev/null
 fi
 
-cmake -S "$top" -B "$build/kilopix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON \
-  -DGTest_DIR="$gtest/lib/cmake/GTest"
-# Everything the cross build has: the core, its tests and the Windows platform layer.
+# The whole program and its tests, sharing Qt's C++ runtime DLLs.
+stage "kilopix.exe and the tests"
+cmake -S "$top" -B "$build/kilopix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DKILOPIX_SHARED_RUNTIME=ON -DKILOPIX_WINDOWS_QT="$qt" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DGTest_DIR="$gtest/lib/cmake/GTest" >/dev/null
 cmake --build "$build/kilopix" --parallel "$jobs"
 
-# A throw-away Wine prefix, no display, no Mono or Gecko installers.
+stage "zip and installer"
+(cd "$build/kilopix" && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+ls -l "$build/kilopix"/kilopix-*.zip "$build/kilopix"/kilopix-*-setup.exe
+
+# One Wine prefix and one display for the whole run: a new prefix takes about ten
+# seconds to boot. -noreset (xvfb_start) keeps the display as it is when Wine's
+# last window closes between two tests.
 WINEPREFIX="$(mktemp -d "${TMPDIR:-/tmp}/kilopix-wine.XXXXXX")"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
 # Wine spells Windows file names in the host's locale: without UTF-8 there, a
 # name outside ASCII could not be created at all.
 export LC_ALL=C.UTF-8
 PATH="$PATH:/usr/lib/wine"
-wine=$(command -v wine64 || command -v wine)
+KILOPIX_WINE=$(command -v wine64 || command -v wine)
 wineserver=$(command -v wineserver)
-cleanup() { "$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"; }
+export KILOPIX_WINE
+# The test executables find Qt's DLLs (and through them its plugins) and the
+# compiler's runtime DLLs on Wine's search path.
+win_path() { local p; p=$(readlink -f "$1"); echo "Z:${p//\//\\}"; }
+runtime_dirs=("$qt/bin")
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+  runtime_dirs+=("$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")")")
+done
+WINEPATH=$(for d in "${runtime_dirs[@]}"; do win_path "$d"; done | paste -sd ';')
+export WINEPATH
+# The tests say where they run (a case checks that the program tells Wine from Windows).
+export KILOPIX_TEST_UNDER_WINE=1
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  xvfb_stop
+  rm -rf "$WINEPREFIX"
+}
 trap cleanup EXIT
+stage "Wine prefix"
+xvfb_start 1024x768 || exit 1
 # Set the prefix up now: the first program started in a new prefix waits for that,
 # which would eat the test discovery's time-out.
-"$wine" wineboot.exe --init >/dev/null 2>&1
+"$KILOPIX_WINE" wineboot.exe --init >/dev/null 2>&1
 "$wineserver" -w
 # Then keep one wine server and its service processes for the whole run. They are
 # started here, away from CTest's output pipes, which they would otherwise hold open
 # so that every test looked hung.
 "$wineserver" -p
-"$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+"$KILOPIX_WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1
 
+stage "tests"
 ctest --test-dir "$build/kilopix" --output-on-failure --timeout 120
+stage "done"

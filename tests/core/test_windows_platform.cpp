@@ -1,7 +1,9 @@
 // The Windows platform layer on its own: cursor, text conversion for the message
 // box, and the raw input wake-up, driven with synthetic input (SendInput).
+#include "platform/win32_event_sampling.h"
 #include "platform/win32_platform.h"
 #include "platform/win32_pointer_wakeup.h"
+#include "presenter/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +12,15 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
 using kilopix::Point;
+using kilopix::ui::currentWin32Host;
 using kilopix::ui::utf8ToWide;
+using kilopix::ui::Win32EventSampling;
+using kilopix::ui::Win32Host;
 using kilopix::ui::Win32Platform;
 using kilopix::ui::Win32PointerWakeup;
 
@@ -128,5 +134,43 @@ TEST(Win32PointerWakeup, StopEndsTheWakeupsAndStartResumesThem)
     send(MOUSEEVENTF_MOVE, 2, 2);
     ASSERT_TRUE(pumpUntil([&] { return c.wakeups >= 1; }));
 }
+
+// The test run says where it runs (scripts/windows-test.sh sets
+// KILOPIX_TEST_UNDER_WINE=1); on Windows itself the variable is absent.
+TEST(Win32Host, WineIsToldFromWindows)
+{
+    const bool underWine = std::getenv("KILOPIX_TEST_UNDER_WINE") != nullptr;
+    EXPECT_EQ(currentWin32Host(), underWine ? Win32Host::Wine : Win32Host::Windows);
+}
+
+struct StillDesktop final : kilopix::Platform {
+    Point cursorPos() override { return Point{5, 5}; }
+    std::int32_t primaryScreenWidth() override { return 800; }
+    bool informationBox(std::string_view, std::string_view) override { return true; }
+};
+
+struct HostCase {
+    const char* name;
+    Win32Host host;
+    bool rawInputPaced;
+};
+
+void PrintTo(const HostCase& c, std::ostream* os) { *os << c.name; }
+
+class SamplingOnHost : public testing::TestWithParam<HostCase> {};
+
+// Nothing from startOn leaves the program's plain 1 ms polling in charge.
+TEST_P(SamplingOnHost, RawInputPacesOnlyOnWindows)
+{
+    StillDesktop desktop;
+    kilopix::SteadyClock clock;
+    const auto sampling = Win32EventSampling::startOn(GetParam().host, desktop, clock);
+    EXPECT_EQ(sampling != nullptr, GetParam().rawInputPaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SamplingOnHost,
+                         testing::Values(HostCase{"Windows", Win32Host::Windows, true},
+                                         HostCase{"WinePollsPlainly", Win32Host::Wine, false}),
+                         [](const testing::TestParamInfo<HostCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -100,14 +100,21 @@ private slots:
     void terminationSignalReachesTheLoop_data()
     {
         QTest::addColumn<int>("sig");
+#ifdef Q_OS_UNIX
         // clang-format off
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
         // clang-format on
+#else
+        QTest::newRow("no POSIX signals") << 0;
+#endif
     }
     void terminationSignalReachesTheLoop()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows ends a program through its windows, not with signals");
+#endif
         QFETCH(int, sig);
         static kilopix::app::SignalPipe pipe; // one per process, like the program's
         QSignalSpy spy(&pipe, &kilopix::app::SignalPipe::terminationRequested);

@@ -57,7 +57,15 @@ private:
 void TestMonitorDialog::setLocale(const char* name)
 {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+#ifdef _WIN32
+    // The C runtime of Windows names its locales by language and country.
+    const std::string crt = std::string(name) == "cs_CZ"   ? "Czech"
+                            : std::string(name) == "en_US" ? "English_United States"
+                                                           : name;
+    QVERIFY(std::setlocale(LC_ALL, crt.c_str()));
+#else
     std::setlocale(LC_ALL, std::string(name).append(".UTF-8").c_str());
+#endif
 }
 
 void TestMonitorDialog::init()
@@ -404,6 +412,16 @@ void TestMonitorDialog::menuOpensDialogOnLiveCursor()
     form.setSecondaryWindows(nullptr, nullptr, &dlg);
     bool followed = false;
     QTimer::singleShot(0, &dlg, [&] {
+        // A failed check returns from here: the dialog still closes, so the failure
+        // is reported instead of the modal loop waiting for ever.
+        struct CloseAfter {
+            TCustomMonitor& d;
+            ~CloseAfter()
+            {
+                if (d.isVisible())
+                    d.reject();
+            }
+        } closeAfter{dlg};
         QTRY_VERIFY(dlg.isVisible());
         desktop.platform.cursor = {412, 300};
         QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));

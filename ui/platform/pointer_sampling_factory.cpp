@@ -47,7 +47,7 @@ std::vector<Candidate> candidates()
 #endif
 #if defined(_WIN32)
     out.push_back([](Platform& desktop, Clock& clock, std::vector<NoticeReport>&) {
-        return Win32EventSampling::start(desktop, clock);
+        return Win32EventSampling::startOn(currentWin32Host(), desktop, clock);
     });
 #endif
     return out;

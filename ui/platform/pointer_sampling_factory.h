@@ -1,7 +1,7 @@
 #pragma once
 // Picks how the pointer is sampled on this desktop: the first event source that
 // starts (in a Wayland session the compositor's report, then X11 raw motion, or
-// Windows raw input), else plain 1 ms polling.
+// Windows raw input but not under Wine), else plain 1 ms polling.
 
 #include "presenter/pointer_sampling.h"
 

@@ -10,6 +10,13 @@ std::unique_ptr<PointerSampling> Win32EventSampling::start(Platform& desktop, Cl
     return sampling;
 }
 
+std::unique_ptr<PointerSampling> Win32EventSampling::startOn(Win32Host host, Platform& desktop, Clock& clock)
+{
+    if (host == Win32Host::Wine)
+        return nullptr;
+    return start(desktop, clock);
+}
+
 // GetCursorPos is a cheap call, not a round trip: every tick asks the desktop, so
 // a warp is seen at the fast rate too.
 Win32EventSampling::Win32EventSampling(Platform& desktop, Clock& clock)

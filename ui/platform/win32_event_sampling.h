@@ -5,6 +5,7 @@
 // through the thread's message queue, which the event loop (and a native message
 // box's) dispatches, so no thread is needed. Qt-free.
 
+#include "platform/win32_platform.h"
 #include "platform/win32_pointer_wakeup.h"
 #include "presenter/pointer_sampling.h"
 
@@ -17,6 +18,12 @@ public:
     // Nothing when the system refuses raw mouse input: the caller then keeps plain
     // 1 ms polling of `desktop`.
     static std::unique_ptr<PointerSampling> start(Platform& desktop, Clock& clock);
+
+    // As start() on Windows. Under Wine nothing: raw mouse input reaches a Wine
+    // program only while the pointer is over one of its own windows, so the
+    // wake-up would miss motion elsewhere until the slow poll; plain 1 ms polling
+    // sees it all.
+    static std::unique_ptr<PointerSampling> startOn(Win32Host host, Platform& desktop, Clock& clock);
 
 private:
     Win32EventSampling(Platform& desktop, Clock& clock);

@@ -27,6 +27,12 @@ std::wstring utf8ToWide(std::string_view utf8)
     return out;
 }
 
+Win32Host currentWin32Host()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") ? Win32Host::Wine : Win32Host::Windows;
+}
+
 Point Win32Platform::cursorPos()
 {
     POINT p{};

@@ -28,6 +28,11 @@ private:
     Point lastGood_{};
 };
 
+// What the Windows API is served by: Windows itself, or Wine on another system
+// (recognised by ntdll's wine_get_version export, which only Wine has).
+enum class Win32Host { Windows, Wine };
+Win32Host currentWin32Host();
+
 // UTF-8 to UTF-16 for the wide Windows API. Malformed sequences become U+FFFD, so
 // a broken text still shows rather than vanishing.
 std::wstring utf8ToWide(std::string_view utf8);
