@@ -19,7 +19,13 @@ stage() { echo "== windows-test: $1 ($(($(date +%s) - started)) s)"; }
 
 # Qt for Windows: built once (about 20 minutes on two cores), then taken from the cache.
 stage "Qt for Windows"
-qt=$("$top/scripts/build-qt-windows.sh" | tee /dev/stderr | tail -n 1)
+# Its output goes to our standard error as it comes (through the inherited
+# descriptor: opening /dev/stderr anew would truncate a log file it points to); the
+# prefix is its last line.
+qt_out=$(mktemp)
+"$top/scripts/build-qt-windows.sh" | tee "$qt_out" >&2
+qt=$(tail -n 1 "$qt_out")
+rm -f "$qt_out"
 [ -f "$qt/.complete" ] || { echo "windows-test.sh: no Qt for Windows at '$qt'" >&2; exit 1; }
 
 # GoogleTest from the sources Debian ships, built once with the same toolchain.
