@@ -25,7 +25,7 @@ xdotool windowfocus --sync "$box" key Return
 e2e_until 10 e2e_ended || e2e_fail "the second run did not end after its message"
 wait "$second" && status=0 || status=$?
 e2e_expect_eq "exit status of the second run" 1 "$status"
-grep -q 'another run already uses pixtrack.ini' "$E2E_DIR/second.log" || e2e_fail "no line on stderr: $(cat "$E2E_DIR/second.log")"
+grep -q 'another run already writes pixtrack.ini' "$E2E_DIR/second.log" || e2e_fail "no line on stderr: $(cat "$E2E_DIR/second.log")"
 e2e_expect_eq "file after the second run" "$before" "$(od -c "$file")"
 
 E2E_PID=$first
@@ -59,8 +59,10 @@ fi
 e2e_write_settings 1000.000000 0 0 0 200 200 0 25.000000 0
 before=$(od -c "$file")
 chmod 0200 "$file"
-chown 65534:65534 "$E2E_DIR" "$file"
-( cd "$E2E_DIR" && exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$E2E_DIR" "$E2E_BINARY" ) \
+mkdir -m 700 "$E2E_DIR/runtime-nobody"
+chown 65534:65534 "$E2E_DIR" "$file" "$E2E_DIR/runtime-nobody"
+( cd "$E2E_DIR" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env HOME="$E2E_DIR" XDG_RUNTIME_DIR="$E2E_DIR/runtime-nobody" "$E2E_BINARY" ) \
   >"$E2E_DIR/stdout.log" 2>"$E2E_DIR/stderr.log" &
 E2E_PID=$!
 e2e_wait_bar
