@@ -24,6 +24,8 @@ namespace kilopix::compositor {
 inline constexpr const char* kPointerInterface = "io.github.kilopix.Pointer1";
 inline constexpr const char* kPointerPath = "/io/github/kilopix/Pointer";
 inline constexpr const char* kPositionsMember = "Positions";
+// GNOME Shell's extension: sends where the pointer is now as a Positions signal.
+inline constexpr const char* kReportMember = "Report";
 
 // Bounds of one batch: a sender flushes about 30 times a second, so even a
 // 1000 Hz mouse fills far fewer positions than this.
