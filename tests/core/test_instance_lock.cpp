@@ -123,6 +123,28 @@ TEST(InstanceLock, ARuntimeFolderOthersMayEnterTakesNoLock)
     EXPECT_EQ(p.acquire(p.file("x")).state(), InstanceLock::State::Unavailable);
 }
 
+// The run names its file relatively, in its working folder: the lock needs no
+// way down from the root, so a parent the user may not search changes nothing.
+TEST(InstanceLock, AFolderBelowAnUnsearchableParentIsStillLocked)
+{
+    if (!kilopix::test::modeBitsBind())
+        GTEST_SKIP() << "mode bits do not bind root (the unprivileged ctest run covers it)";
+    TempDir runtime;
+    fs::permissions(runtime.path(), fs::perms::owner_all);
+    TempDir parent;
+    fs::create_directory(parent.path() / "work");
+    const fs::path previous = fs::current_path();
+    fs::current_path(parent.path() / "work");
+    fs::permissions(parent.path(), fs::perms::owner_read | fs::perms::owner_write);
+    {
+        const InstanceLock first = InstanceLock::acquire(kilopix::kSettingsFileName, runtime.path());
+        EXPECT_TRUE(first.held()) << first.error();
+        EXPECT_TRUE(InstanceLock::acquire(kilopix::kSettingsFileName, runtime.path()).heldElsewhere());
+    }
+    fs::permissions(parent.path(), fs::perms::owner_all);
+    fs::current_path(previous);
+}
+
 // Nothing in the settings folder, and nothing left once the run is over.
 TEST(InstanceLock, LeavesNothingBehind)
 {
