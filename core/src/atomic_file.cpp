@@ -2,6 +2,7 @@
 
 #include "error_text.h"
 #include "link_resolve.h"
+#include "posix_file.h"
 #include "stale_temps.h"
 
 #include "kilopix/settings_file.h"
@@ -158,49 +159,13 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
 
 namespace {
 
+using detail::Descriptor;
 using detail::errnoText;
 
 bool writeAll(int fd, std::string_view bytes)
 {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    off_t at = 0;
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, p, left, at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return detail::writeAllAt(fd, bytes.data(), bytes.size(), 0);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failing close can be reported.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 // Every name of the file sees the new contents. The new bytes go over the old ones
 // before the file is cut to their length: an interrupted write leaves the new

@@ -1,6 +1,7 @@
 #include "damaged_copy.h"
 
 #include "error_text.h"
+#include "posix_file.h"
 
 #include <cerrno>
 #include <string_view>
@@ -28,8 +29,11 @@ constexpr std::size_t kChunk = 64 * 1024;
 fs::path candidate(const fs::path& base, int i)
 {
     fs::path p = base;
-    if (i > 0)
-        p += "." + std::to_string(i);
+    if (i > 0) {
+        std::string suffix = "."; // appended piece by piece: GCC 12 warns of "." + text
+        suffix += std::to_string(i);
+        p += suffix;
+    }
     return p;
 }
 
@@ -124,28 +128,6 @@ KeptCopy keepCopy(const fs::path& source, const fs::path& base)
 
 #else
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // An older copy of ours: a regular file (not a link) of this user that may be written.
 bool replaceable(const fs::path& p)
 {
@@ -162,21 +144,6 @@ int createAt(const fs::path& p)
     if (fd >= 0 || errno != EEXIST || !replaceable(p) || ::unlink(p.c_str()) != 0)
         return fd;
     return ::open(p.c_str(), flags, 0600);
-}
-
-bool writeAll(int fd, const char* p, std::size_t left)
-{
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::string copyInto(int from, Descriptor& to, const struct stat& original)
@@ -197,7 +164,7 @@ std::string copyInto(int from, Descriptor& to, const struct stat& original)
             return errnoText("cannot read the damaged file", errno);
         if (n == 0)
             break;
-        if (!writeAll(to.get(), buffer.data(), static_cast<std::size_t>(n)))
+        if (!writeAllAt(to.get(), buffer.data(), static_cast<std::size_t>(n), at))
             return errnoText("cannot write the copy", errno);
         at += n;
     }

@@ -89,8 +89,13 @@ std::optional<std::uint64_t> number(const String& s, std::size_t& i, std::uint64
 
 fs::path tempPath(const fs::path& target, std::uint32_t n)
 {
+    std::string suffix = "."; // appended piece by piece: GCC 12 warns of "." + text
+    suffix += std::to_string(ownProcessId());
+    suffix += '.';
+    suffix += std::to_string(n);
+    suffix += ".tmp";
     fs::path tmp = target;
-    tmp += "." + std::to_string(ownProcessId()) + "." + std::to_string(n) + ".tmp";
+    tmp += suffix;
     return tmp;
 }
 

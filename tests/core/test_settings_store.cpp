@@ -389,6 +389,8 @@ const FileCase kFileCases[] = {
              [](const Folder& f, const LoadResult&, const SaveResult& r) {
                  EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), "kept by hand");
                  EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged.1");
+                 // Windows removes no read-only file, not even the test's clean-up.
+                 fs::permissions(f.work() / "pixtrack.ini.damaged", fs::perms::owner_all);
              }},
 #ifndef _WIN32
     FileCase{"PrivateDamagedFileGivesAPrivateCopy", posixOnly,
