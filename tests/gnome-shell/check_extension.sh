@@ -2,7 +2,8 @@
 # Both variants of the GNOME Shell extension: each parses with GJS in its own
 # format, its metadata names the one UUID and only the shell versions of that
 # format (43 and 44 load the imports.* format, 45 and later only ES modules),
-# and the code they share is the same in both. Both run on the lock screen too
+# and the code they share is the same in both; the reporter, with a fake shell
+# around it, sends what it should (check_reporter.js). Both run on the lock screen too
 # (session-modes user and unlock-dialog): the pointer moves there as well, and an
 # extension stopped while the screen is locked would make the way back one long step.
 # Usage: check_extension.sh EXTENSION_ROOT UUID   (EXTENSION_ROOT holds legacy/ and esm/)
@@ -35,6 +36,7 @@ while read -r variant low high; do
     { [ "$v" -ge "$low" ] && [ "$v" -le "$high" ]; } 2>/dev/null || fail "$variant: shell version $v outside $low..$high"
   done
   echo "ok: $variant: uuid $got_uuid, shell versions $versions"
+  gjs -m "$here/check_reporter.js" "$dir/extension.js" || fail "$variant: the reporter sends the wrong positions"
 done <<'TABLE'
 legacy 43 44
 esm 45 99
