@@ -42,13 +42,13 @@ int runProgram(Application& app)
     app.setQuitOnLastWindowClosed(false); // the main window ends the program itself
     app.setWindowIcon(kilopix::ui::applicationIcon());
 
-    // One run per working folder, held until the process ends.
+    // One run per settings file, held until the process ends.
     // A second run tells why and ends before it touches the file.
-    std::error_code cwdError;
-    const kilopix::InstanceLock instanceLock =
-        kilopix::InstanceLock::acquire(std::filesystem::current_path(cwdError));
+    const kilopix::InstanceLock instanceLock = kilopix::InstanceLock::acquire(
+        kilopix::kSettingsFileName,
+        std::filesystem::path(qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString()));
     if (instanceLock.heldElsewhere()) {
-        std::fprintf(stderr, "kilopix: another run already uses %s in this folder; this one ends\n",
+        std::fprintf(stderr, "kilopix: another run already writes %s; this one ends\n",
                      kilopix::kSettingsFileName);
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Kilopix"),
                         QString::fromStdString(kilopix::secondInstanceText()), QMessageBox::Ok);
@@ -78,6 +78,10 @@ int runProgram(Application& app)
     try {
         Form1 = std::make_unique<TForm1>(*sampling);
         liveMainWindow = Form1.get();
+        if (instanceLock.state() == kilopix::InstanceLock::State::Unavailable)
+            Form1->notify({kilopix::Notice::LockUnavailable,
+                           kilopix::lockUnavailableText(instanceLock.error()),
+                           "kilopix: runs without the one-run lock: " + instanceLock.error() + "\n"});
         TForm1* main = Form1.get();
         app.setTitleSource([main] { return main->applicationTitle(); });
 

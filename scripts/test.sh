@@ -24,4 +24,17 @@ if command -v clang++ >/dev/null; then
   echo "Settings reader fuzz run: $(grep -E '^Done' "$fuzz/fuzz.log")"
 fi
 
+# The core and presenter suites once more with undefined behaviour trapped: an
+# overflow or a bad shift ends the suite instead of passing unnoticed.
+ubsan=${KILOPIX_UBSAN_DIR:-build-ubsan}
+cmake -S . -B "$ubsan" -DCMAKE_BUILD_TYPE=Debug -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF \
+      -DBUILD_TESTING=ON -DCMAKE_CXX_FLAGS="-fsanitize=undefined -fno-sanitize-recover=all" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=undefined" >/dev/null
+cmake --build "$ubsan" --target kilopix_core_tests kilopix_presenter_tests --parallel "$(nproc)" >/dev/null
+for suite in core/kilopix_core_tests presenter/kilopix_presenter_tests; do
+  UBSAN_OPTIONS=print_stacktrace=1 "$ubsan/tests/$suite" --gtest_brief=1 >"$ubsan/${suite##*/}.log" 2>&1 ||
+    { tail -n 40 "$ubsan/${suite##*/}.log"; echo "$suite failed under UBSan"; exit 1; }
+  echo "UBSan: $suite: $(grep -E '^\[  PASSED  \]' "$ubsan/${suite##*/}.log")"
+done
+
 ctest --test-dir "$build" --output-on-failure --timeout 300

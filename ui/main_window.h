@@ -56,6 +56,9 @@ public:
     // about to end without destroying its windows.
     void FormDestroy();
 
+    // Tells the user of a problem found outside the window (once per kind and run).
+    void notify(const kilopix::NoticeReport& n) { presenter_.notify(n); }
+
     // The readout's decimal separator, read again from the system locale.
     void readDecimalSeparator();
 

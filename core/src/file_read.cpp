@@ -1,6 +1,7 @@
 #include "kilopix/file_read.h"
 
 #include "error_text.h"
+#include "posix_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,25 +138,7 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
 
 #else
 
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-} // namespace
+using detail::Descriptor;
 
 FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, const ReadFaults& faults)
 {

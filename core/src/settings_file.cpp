@@ -224,7 +224,9 @@ SaveResult writeSettings(SettingsKind kind, const MeterState& s, WindowPos curre
                          const std::filesystem::path& file)
 {
     SaveResult r;
-    r.error = replaceFileAtomically(file, settingsText(kind, s, current));
+    const FileWrite w = replaceFile(file, settingsText(kind, s, current));
+    r.error = w.error;
+    r.inPlace = w.inPlace;
     r.ok = r.error.empty();
     return r;
 }

@@ -66,6 +66,12 @@ std::string czechReason(std::string_view reason)
         return "není to obyčejný soubor";
     if (endsWith(reason, "a directory of that name is in the way"))
         return "je to složka";
+    if (endsWith(reason, "no free name for the copy"))
+        return "všechna jména pro kopii jsou obsazená";
+    if (endsWith(reason, "(XDG_RUNTIME_DIR is not set)"))
+        return "není nastavená proměnná XDG_RUNTIME_DIR";
+    if (endsWith(reason, "is not a private folder of this user"))
+        return "složka XDG_RUNTIME_DIR nepatří jen vám";
     return std::string(reason);
 }
 
@@ -87,7 +93,8 @@ std::string damagedText(int firstUnreadValue)
     return "Soubor " + kFile + " je poškozený (nelze přečíst " + where
            + "). Místo hodnot, které nešlo přečíst, "
              "platí výchozí nastavení. Před prvním uložením Kilopix původní soubor uschová jako "
-           + kFile + kDamagedSuffix + ", aby z něj šlo údaje obnovit.";
+           + kFile + kDamagedSuffix + " (je-li to jméno obsazené, jako " + kFile + kDamagedSuffix
+           + ".1 a další), aby z něj šlo údaje obnovit.";
 }
 
 std::string keptAsideText(const std::filesystem::path& copy)
@@ -105,6 +112,32 @@ std::string saveFailedText(std::string_view reason)
              "zůstal zachován. Uvolněte místo na disku nebo zkontrolujte práva ke složce a k souboru; "
              "Kilopix "
              "to zkusí znovu při dalším ukládání.";
+}
+
+std::string saveRefusedText(std::string_view reason)
+{
+    return "Poškozený soubor " + kFile + " se nepodařilo uschovat jako " + kFile + kDamagedSuffix
+           + " ani pod dalším volným jménem (" + czechReason(reason)
+           + "). Aby se jeho obsah neztratil, Kilopix ho nepřepíše, a naměřená vzdálenost se proto "
+             "zatím neukládá. Přejmenujte nebo přesuňte, co se jmenuje "
+           + kFile + kDamagedSuffix
+           + ", nebo uvolněte místo na disku; Kilopix to zkusí znovu při dalším ukládání.";
+}
+
+std::string inPlaceFailedText(std::string_view reason)
+{
+    return "Soubor " + kFile + " se nepodařilo uložit (" + czechReason(reason)
+           + "). Zapisoval se přímo do souboru (má více pevných odkazů, nebo do jeho složky nelze "
+             "zapisovat), takže může být zapsaný jen zčásti. Kilopix to zkusí znovu při dalším ukládání; "
+             "zkontrolujte místo na disku a práva k souboru.";
+}
+
+std::string lockUnavailableText(std::string_view reason)
+{
+    return "Kilopix nemohl ověřit, zda do souboru " + kFile + " nezapisuje jiná spuštěná kopie ("
+           + czechReason(reason)
+           + "). Počítá dál, ale dvě kopie spuštěné nad týmž souborem by si navzájem přepisovaly "
+             "naměřenou vzdálenost. Zámek se zakládá ve složce $XDG_RUNTIME_DIR, která má patřit jen vám.";
 }
 
 std::string secondInstanceText()

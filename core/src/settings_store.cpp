@@ -2,6 +2,8 @@
 
 #include "kilopix/atomic_file.h"
 
+#include "damaged_copy.h"
+
 #include <utility>
 
 namespace kilopix {
@@ -46,8 +48,6 @@ LoadResult SettingsStore::load(MeterState& s, SettingsOps& ops, std::string_view
     if (read.status == ReadStatus::Read) {
         health_ = firstUnread == 0 ? FileHealth::Complete : FileHealth::Damaged;
         result.firstUnreadValue = firstUnread;
-        if (health_ == FileHealth::Damaged)
-            damagedBytes_ = std::move(read.bytes);
     }
     result.health = missing ? FileHealth::Missing : health_;
     return result;
@@ -63,19 +63,22 @@ SaveResult SettingsStore::save(SettingsKind kind, const MeterState& s, WindowPos
         return r;
     }
     if (health_ == FileHealth::Damaged && !keptAside_) {
-        const std::filesystem::path copy = damagedCopyPath();
-        const std::string err = replaceFileAtomically(copy, damagedBytes_);
-        if (!err.empty()) {
+        // The whole file as it is now, not what the start read of it (at most kMaxRead).
+        const detail::KeptCopy copy = detail::keepCopy(file_, damagedCopyPath());
+        if (!copy.ok()) {
             r.ok = false;
             r.refused = true;
-            r.error = "the damaged file cannot be kept as " + copy.filename().string() + " (" + err
-                      + "), so it stays";
+            r.keepAsideFailed = true;
+            r.error = "the damaged file cannot be kept as " + damagedCopyPath().filename().string() + " ("
+                      + copy.error + "), so it stays";
             return r;
         }
         keptAside_ = true;
-        r.keptAside = copy;
+        r.keptAside = copy.path;
     }
-    r.error = replaceFileAtomically(file_, settingsText(kind, s, current));
+    const FileWrite w = replaceFile(file_, settingsText(kind, s, current));
+    r.error = w.error;
+    r.inPlace = w.inPlace;
     r.ok = r.error.empty();
     if (r.ok)
         health_ = FileHealth::Complete;

@@ -87,11 +87,15 @@ void BarPresenter::reportSave(const SaveResult& r, bool atExit)
                      r.keptAside.filename().string().c_str());
     if (r.ok)
         return;
-    const NoticeReport n = fileNotice(Notice::SaveFailed, saveFailedText(r.error),
-                                      (r.refused ? "kept " : "cannot write ") + file + ": " + r.error);
+    const std::string log = (r.refused ? "kept " : "cannot write ") + file + ": " + r.error;
+    NoticeReport n = fileNotice(Notice::SaveFailed, saveFailedText(r.error), log);
+    if (r.keepAsideFailed)
+        n = fileNotice(Notice::SaveRefused, saveRefusedText(r.error), log);
+    else if (r.inPlace)
+        n = fileNotice(Notice::InPlaceWriteFailed, inPlaceFailedText(r.error), log);
     // A file kept because it could not be read was announced at the start; the
     // exit save stays silent and fast.
-    if (atExit || r.refused)
+    if (atExit || (r.refused && !r.keepAsideFailed))
         std::fputs(n.log.c_str(), stderr);
     else
         notify(n);

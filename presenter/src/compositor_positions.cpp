@@ -1,5 +1,6 @@
 #include "presenter/compositor_positions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -60,10 +61,17 @@ std::optional<Point> parsePosition(std::string_view s)
     return Point{*x, *y};
 }
 
-std::int32_t scaled(std::int32_t v, double scale)
+// |v| <= 2 * kMaxCoordinate and scale <= kMaxScale: well inside 64 bits.
+std::int64_t scaled(std::int64_t v, double scale)
 {
-    return static_cast<std::int32_t>(std::lround(v * scale));
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(v) * scale));
 }
+
+static_assert(static_cast<std::int64_t>(kMaxScale) * kMaxCoordinate + kMaxDeviceShift
+                  < std::numeric_limits<std::int32_t>::max(),
+              "a device position fits 32 bits");
+
+std::int64_t capped(std::int64_t shift) { return std::clamp(shift, -kMaxDeviceShift, kMaxDeviceShift); }
 
 } // namespace
 
@@ -100,13 +108,18 @@ std::vector<Point> DeviceMapper::toDevice(const LogicalBatch& batch)
         // The first position on the new scale follows on from the last device
         // position by the logical step at the new scale.
         const Point first = batch.positions.front();
-        const Point want{lastDevice_.x + scaled(first.x - lastLogical_.x, batch.scale),
-                         lastDevice_.y + scaled(first.y - lastLogical_.y, batch.scale)};
-        offset_ = {want.x - scaled(first.x, batch.scale), want.y - scaled(first.y, batch.scale)};
+        const std::int64_t wantX =
+            lastDevice_.x + scaled(std::int64_t{first.x} - lastLogical_.x, batch.scale);
+        const std::int64_t wantY =
+            lastDevice_.y + scaled(std::int64_t{first.y} - lastLogical_.y, batch.scale);
+        offsetX_ = capped(wantX - scaled(first.x, batch.scale));
+        offsetY_ = capped(wantY - scaled(first.y, batch.scale));
     }
     scale_ = batch.scale;
     for (const Point p : batch.positions) {
-        const Point d{scaled(p.x, scale_) + offset_.x, scaled(p.y, scale_) + offset_.y};
+        // At most 16 * 10^6 + 2^30 from zero: a 32-bit position.
+        const Point d{static_cast<std::int32_t>(scaled(p.x, scale_) + offsetX_),
+                      static_cast<std::int32_t>(scaled(p.y, scale_) + offsetY_)};
         out.push_back(d);
         lastLogical_ = p;
         lastDevice_ = d;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -279,7 +280,138 @@ const FileCase kFileCases[] = {
                  EXPECT_EQ(names(f.work()), (std::set<std::string>{kSettingsFileName, "pixtrack.ini.1.0.tmp",
                                                                    "pixtrack.ini.x.0.tmp"}));
              }},
+    // Planted names that this program could not have made, or not for this user:
+    // all stay. Only the leftover of this very process id goes.
+    FileCase{"ForeignTemporaryNamesStay", posixOnly,
+             [](Folder& f) {
+                 writeFile(f.file(), kOld);
+                 for (const std::string& name : std::vector<std::string>{
+                          "pixtrack.ini.0.0.tmp", "pixtrack.ini.4294967297.0.tmp",
+                          "pixtrack.ini.99999999999.1.tmp", "pixtrack.ini.0" + ownPid() + ".0.tmp",
+                          "pixtrack.ini." + ownPid() + ".00.tmp",
+                          "pixtrack.ini." + ownPid() + ".4294967296.tmp"})
+                     writeFile(f.work() / name, "x");
+                 fs::permissions(f.work() / "pixtrack.ini.0.0.tmp", fs::perms::none);
+                 // Longer than any file the program writes.
+                 writeFile(f.work() / ("pixtrack.ini." + ownPid() + ".7.tmp"), std::string(4096, 'x'));
+                 // A link, to a file that must not go either.
+                 writeFile(f.other() / "victim", "keep");
+                 fs::create_symlink(f.other() / "victim", f.work() / ("pixtrack.ini." + ownPid() + ".8.tmp"));
+                 writeFile(f.work() / ("pixtrack.ini." + ownPid() + ".9.tmp"), "ours");
+             },
+             FileHealth::Complete, true,
+             [](const Folder& f, const LoadResult&, const SaveResult&) {
+                 EXPECT_EQ(readFile(f.file()), kSaved);
+                 EXPECT_EQ(readFile(f.other() / "victim"), "keep");
+                 std::set<std::string> want{kSettingsFileName,
+                                            "pixtrack.ini.0.0.tmp",
+                                            "pixtrack.ini.4294967297.0.tmp",
+                                            "pixtrack.ini.99999999999.1.tmp",
+                                            "pixtrack.ini.0" + ownPid() + ".0.tmp",
+                                            "pixtrack.ini." + ownPid() + ".00.tmp",
+                                            "pixtrack.ini." + ownPid() + ".4294967296.tmp",
+                                            "pixtrack.ini." + ownPid() + ".7.tmp",
+                                            "pixtrack.ini." + ownPid() + ".8.tmp"};
+                 EXPECT_EQ(names(f.work()), want);
+             }},
+    // A leftover of a dead process id, but another user's file: not ours to remove.
+    FileCase{"AnotherUsersTemporaryFileStays", rootOnly,
+             [](Folder& f) {
+                 writeFile(f.file(), kOld);
+                 const fs::path theirs = f.work() / ("pixtrack.ini." + ownPid() + ".5.tmp");
+                 writeFile(theirs, "x");
+                 ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0) << std::strerror(errno);
+             },
+             FileHealth::Complete, true,
+             [](const Folder& f, const LoadResult&, const SaveResult&) {
+                 EXPECT_EQ(readFile(f.file()), kSaved);
+                 EXPECT_TRUE(fs::exists(f.work() / ("pixtrack.ini." + ownPid() + ".5.tmp")));
+             }},
+    // Every temporary name the save tries is taken (by folders, which are never
+    // removed): the file is written in place rather than the save lost.
+    FileCase{"AllTemporaryNamesTakenIsWrittenInPlace", posixOnly,
+             [](Folder& f) {
+                 writeFile(f.file(), kOld);
+                 for (int n = 0; n < 100; ++n)
+                     fs::create_directory(f.work()
+                                          / ("pixtrack.ini." + ownPid() + "." + std::to_string(n) + ".tmp"));
+             },
+             FileHealth::Complete, true,
+             [](const Folder& f, const LoadResult&, const SaveResult&) {
+                 EXPECT_EQ(readFile(f.file()), kSaved);
+                 EXPECT_EQ(names(f.work()).size(), 101u);
+             }},
+    FileCase{"AllTemporaryNamesTakenAndNoFileIsCreated", posixOnly,
+             [](Folder& f) {
+                 for (int n = 0; n < 100; ++n)
+                     fs::create_directory(f.work()
+                                          / ("pixtrack.ini." + ownPid() + "." + std::to_string(n) + ".tmp"));
+             },
+             FileHealth::Missing, true,
+             [](const Folder& f, const LoadResult& l, const SaveResult&) {
+                 EXPECT_TRUE(l.createdDefaults);
+                 EXPECT_EQ(readFile(f.file()), kSavedFromDefaults);
+             }},
+    // The copy's name is a link: nothing is written through it, the next name is used.
+    FileCase{"DamagedNameIsALink", posixOnly,
+             [](Folder& f) {
+                 writeFile(f.file(), "77.000000\r\n1\r\n");
+                 writeFile(f.other() / "victim", "keep");
+                 fs::create_symlink(f.other() / "victim", f.work() / "pixtrack.ini.damaged");
+             },
+             FileHealth::Damaged, true,
+             [](const Folder& f, const LoadResult&, const SaveResult& r) {
+                 EXPECT_EQ(readFile(f.other() / "victim"), "keep");
+                 EXPECT_TRUE(fs::is_symlink(f.work() / "pixtrack.ini.damaged"));
+                 EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged.1");
+                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged.1"), "77.000000\r\n1\r\n");
+             }},
 #endif
+    FileCase{"DamagedNameIsAFolder", always,
+             [](Folder& f) {
+                 writeFile(f.file(), "77.000000\r\n1\r\n");
+                 fs::create_directory(f.work() / "pixtrack.ini.damaged");
+             },
+             FileHealth::Damaged, true,
+             [](const Folder& f, const LoadResult&, const SaveResult& r) {
+                 EXPECT_TRUE(fs::is_directory(f.work() / "pixtrack.ini.damaged"));
+                 EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged.1");
+                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged.1"), "77.000000\r\n1\r\n");
+             }},
+    // Read-only: the user's way of saying "keep it", for root too.
+    FileCase{"DamagedNameIsAReadOnlyFile", always,
+             [](Folder& f) {
+                 writeFile(f.file(), "77.000000\r\n1\r\n");
+                 writeFile(f.work() / "pixtrack.ini.damaged", "kept by hand");
+                 fs::permissions(f.work() / "pixtrack.ini.damaged", fs::perms::owner_read);
+             },
+             FileHealth::Damaged, true,
+             [](const Folder& f, const LoadResult&, const SaveResult& r) {
+                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), "kept by hand");
+                 EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged.1");
+                 // Windows removes no read-only file, not even the test's clean-up.
+                 fs::permissions(f.work() / "pixtrack.ini.damaged", fs::perms::owner_all);
+             }},
+#ifndef _WIN32
+    FileCase{"PrivateDamagedFileGivesAPrivateCopy", posixOnly,
+             [](Folder& f) {
+                 writeFile(f.file(), "77.000000\r\nkm\r\n");
+                 fs::permissions(f.file(), fs::perms::owner_read | fs::perms::owner_write);
+             },
+             FileHealth::Damaged, true,
+             [](const Folder& f, const LoadResult&, const SaveResult&) {
+                 EXPECT_EQ(mode(f.work() / "pixtrack.ini.damaged"), 0600u);
+                 EXPECT_EQ(mode(f.file()), 0600u);
+             }},
+#endif
+    // More than the reader reads (1 MiB): the copy is still the whole file.
+    FileCase{"DamagedFileOverOneMebibyteIsCopiedWhole", always,
+             [](Folder& f) { writeFile(f.file(), std::string(3 << 19, ' ') + "5.000000\r\n1\r\n"); },
+             FileHealth::Damaged, true,
+             [](const Folder& f, const LoadResult&, const SaveResult&) {
+                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"),
+                           std::string(3 << 19, ' ') + "5.000000\r\n1\r\n");
+             }},
     FileCase{"ByteOrderMarkIsSkipped", always, [](Folder& f) { writeFile(f.file(), "\xEF\xBB\xBF" + kOld); },
              FileHealth::Complete, true,
              [](const Folder& f, const LoadResult&, const SaveResult& r) {
@@ -410,7 +542,12 @@ TEST(SettingsStore, ADamagedFileIsKeptAsideOnceAndOnlyWhenTheCopyCanBeMade)
 {
     TempDir dir;
     dir.write("12.5\r\nkm\r\n");
-    fs::create_directory(dir.file("pixtrack.ini.damaged")); // the copy's name is taken
+    // Every name of the copy is taken.
+    std::vector<std::string> taken{"pixtrack.ini.damaged"};
+    for (int i = 1; i < 10; ++i)
+        taken.push_back("pixtrack.ini.damaged." + std::to_string(i));
+    for (const std::string& name : taken)
+        fs::create_directory(dir.file(name));
     SettingsStore store(dir.file());
     MeterState s;
     RecordingOps ops;
@@ -418,9 +555,11 @@ TEST(SettingsStore, ADamagedFileIsKeptAsideOnceAndOnlyWhenTheCopyCanBeMade)
     EXPECT_EQ(store.health(), FileHealth::Damaged);
     const SaveResult blocked = store.save(SettingsKind::Periodic, s);
     EXPECT_TRUE(blocked.refused);
+    EXPECT_TRUE(blocked.keepAsideFailed);
     EXPECT_EQ(dir.read(), "12.5\r\nkm\r\n");
 
-    fs::remove(dir.file("pixtrack.ini.damaged"));
+    for (const std::string& name : taken)
+        fs::remove(dir.file(name));
     const SaveResult first = store.save(SettingsKind::Periodic, s);
     ASSERT_TRUE(first.ok) << first.error;
     EXPECT_EQ(first.keptAside, dir.file("pixtrack.ini.damaged"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 using namespace kilopix;
 using kilopix::test::TempDir;
@@ -84,6 +85,21 @@ INSTANTIATE_TEST_SUITE_P(Table, LineOne, testing::Values(
     FixedCase{"Beyond64Bits", 36893488147419103232.0, "36893488147419103232.000000"}),
     [](const testing::TestParamInfo<FixedCase>& i) { return std::string(i.param.name); });
 // clang-format on
+
+// The clean-up of leftover temporary files relies on this bound.
+TEST(SettingsText, TheLongestFileFitsTheBound)
+{
+    MeterState s;
+    s.distance = -std::numeric_limits<double>::max();
+    s.pixPerCm = -std::numeric_limits<float>::max();
+    s.unitCode = s.refreshCode = std::numeric_limits<std::int32_t>::min();
+    s.startLeft = s.startTop = std::numeric_limits<std::int32_t>::min();
+    const std::string text =
+        settingsText(SettingsKind::Exit, s,
+                     {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()});
+    EXPECT_GT(text.size(), 400u);
+    EXPECT_LE(text.size(), kLongestSettingsText);
+}
 
 TEST(SettingsText, UnknownCodesAreWrittenBackUnchanged)
 {

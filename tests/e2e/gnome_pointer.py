@@ -12,6 +12,8 @@ the connection that made it.
   seen X,Y SECONDS       wait until a Positions signal of gnome-shell carried X,Y as its
                          last position; answers with the positions seen so far and
                          the scale of the last batch
+  more N SECONDS         wait until gnome-shell's Positions signals carried more than N
+                         positions; answers with the count and the last position
   forge TEXT             emit a Positions signal from this connection (not gnome-shell's)
   scale S                give the one monitor the scale S (org.gnome.Mutter.DisplayConfig,
                          for this session only); answers with the scales it supports
@@ -121,6 +123,10 @@ def handle(words):
         if wait_for(lambda: last_position == words[1], float(words[2])):
             return "ok %d %s" % (positions, last_scale)
         return "error last position %s after %d (scale %s)" % (last_position, positions, last_scale)
+    if cmd == "more":
+        if wait_for(lambda: positions > int(words[1]), float(words[2])):
+            return "ok %d %s" % (positions, last_position)
+        return "error still %d positions, the last %s" % (positions, last_position)
     if cmd == "forge":
         bus.emit_signal(None, PATH, INTERFACE, "Positions", GLib.Variant("(s)", (" ".join(words[1:]),)))
         bus.flush_sync(None)

@@ -64,6 +64,9 @@ e2e_setup() {
   need_tool xwininfo x11-utils
   trap e2e_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
+  # A private runtime folder, as a login session has: the one-run lock lives there.
+  export XDG_RUNTIME_DIR=$E2E_DIR/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
 
   XVFB_EXTRA_ARGS="${E2E_XVFB_ARGS:-}" xvfb_start 1024x768 "$E2E_DIR/xvfb.log" || e2e_fail "Xvfb did not start"
   e2e_until 5 xdotool getmouselocation || e2e_fail "Xvfb on $DISPLAY does not answer"

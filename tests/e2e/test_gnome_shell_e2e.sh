@@ -4,7 +4,8 @@
 # Positions signal from another connection of the session adds nothing, and the bar
 # opens at its saved place through the shell's Xwayland; with the extension
 # installed but disabled the user is told how to enable it, the box's button
-# "Zapnout" enables it and the count starts without a restart.
+# "Zapnout" enables it and the count starts without a restart. Kilopix asks the
+# running extension where the pointer is when it starts, so the first move counts.
 # Without the extension the user is told how to install it.
 # Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled|missing
 # (GNOME_WIDTH, GNOME_HEIGHT, GNOME_SCALE, GNOME_LAYOUT: the monitor, see
@@ -40,14 +41,19 @@ stop_kilopix() {
 if [ "$case" = enabled ]; then
   gnome_setup "$binary" "$extension" enabled
   gnome_home
+  seen=${GNOME_ANSWER#ok }
+  seen=${seen%% *}
   start_kilopix
-  # The first position Kilopix hears of is where it starts from: no step.
-  gnome_move -1 0
+  # Kilopix asks where the pointer is: the extension sends the resting corner once
+  # more, and the very first move from there counts.
+  gnome_cmd more "$seen" 10 || e2e_fail "the extension did not report where the pointer rests: $GNOME_ANSWER"
+  e2e_expect_eq "position reported when Kilopix asked" "$GNOME_X,$GNOME_Y" "${GNOME_ANSWER##* }"
   # The total is in device pixels: each length times the monitor's scale, in
   # either layout (see gnome_harness.sh), and a clamped stage step times the stage's.
   stage_scale=1
   [ "$GNOME_LAYOUT" = logical ] && stage_scale=$GNOME_SCALE
-  expected=0
+  gnome_move -1 0
+  expected=$GNOME_SCALE
   # dx dy length: straight and diagonal steps of whole lengths, one clamped at the
   # left edge (the pointer goes as far as it can), the way back.
   while read -r dx dy length; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings file is never lost to another run or to a file the start could not
 # read: a second run in the same folder says so and ends without touching the file
-# while the first goes on counting; a FIFO, and a file only its owner may write
+# while the first goes on counting; without a private runtime folder for the lock
+# the run counts and says so; a FIFO, and a file only its owner may write
 # (mode 0200, run as an unprivileged user), are left as they were by the exit.
 # Usage: test_settings_file_e2e.sh KILOPIX_BINARY
 source "$(dirname "$0")/harness.sh"
@@ -25,7 +26,7 @@ xdotool windowfocus --sync "$box" key Return
 e2e_until 10 e2e_ended || e2e_fail "the second run did not end after its message"
 wait "$second" && status=0 || status=$?
 e2e_expect_eq "exit status of the second run" 1 "$status"
-grep -q 'another run already uses pixtrack.ini' "$E2E_DIR/second.log" || e2e_fail "no line on stderr: $(cat "$E2E_DIR/second.log")"
+grep -q 'another run already writes pixtrack.ini' "$E2E_DIR/second.log" || e2e_fail "no line on stderr: $(cat "$E2E_DIR/second.log")"
 e2e_expect_eq "file after the second run" "$before" "$(od -c "$file")"
 
 E2E_PID=$first
@@ -33,6 +34,27 @@ e2e_move 800 200 # 500 px from (500,600)
 e2e_stop
 e2e_expect_eq "exit status of the first run" 0 "$E2E_STATUS"
 e2e_expect_eq "total counted by the first run" "1500.000000" "$(e2e_line 1)"
+
+# --- no private runtime folder: no lock, the run goes on and says so ------------
+# A box of the program besides the bar (which is 181 pixels wide).
+notice_shown() {
+  local win
+  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
+    xwininfo -id "$win" | grep -q 'Width: 181$' || return 0
+  done
+  return 1
+}
+e2e_write_settings 1000.000000 0 0 0 200 200 0 25.000000 0
+e2e_move 500 600
+e2e_start XDG_RUNTIME_DIR=
+e2e_wait_bar
+e2e_until 10 notice_shown || e2e_fail "no box about the missing lock"
+grep -q 'runs without the one-run lock: no private runtime folder' "$E2E_DIR/stderr.log" ||
+  e2e_fail "no line on stderr about the missing lock"
+echo "ok: without a runtime folder the run says so in a box and on stderr"
+e2e_move 800 200 # 500 px from (500,600)
+e2e_stop
+e2e_expect_eq "total counted without a lock" "1500.000000" "$(e2e_line 1)"
 
 # --- a FIFO named pixtrack.ini: the start does not block, the exit keeps it ------
 rm -f "$file"
@@ -59,8 +81,10 @@ fi
 e2e_write_settings 1000.000000 0 0 0 200 200 0 25.000000 0
 before=$(od -c "$file")
 chmod 0200 "$file"
-chown 65534:65534 "$E2E_DIR" "$file"
-( cd "$E2E_DIR" && exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$E2E_DIR" "$E2E_BINARY" ) \
+mkdir -m 700 "$E2E_DIR/runtime-nobody"
+chown 65534:65534 "$E2E_DIR" "$file" "$E2E_DIR/runtime-nobody"
+( cd "$E2E_DIR" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env HOME="$E2E_DIR" XDG_RUNTIME_DIR="$E2E_DIR/runtime-nobody" "$E2E_BINARY" ) \
   >"$E2E_DIR/stdout.log" 2>"$E2E_DIR/stderr.log" &
 E2E_PID=$!
 e2e_wait_bar

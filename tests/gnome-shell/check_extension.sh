@@ -2,7 +2,10 @@
 # Both variants of the GNOME Shell extension: each parses with GJS in its own
 # format, its metadata names the one UUID and only the shell versions of that
 # format (43 and 44 load the imports.* format, 45 and later only ES modules),
-# and the code they share is the same in both.
+# and the code they share is the same in both; the reporter, with a fake shell
+# around it, sends what it should (check_reporter.js). Both run on the lock screen too
+# (session-modes user and unlock-dialog): the pointer moves there as well, and an
+# extension stopped while the screen is locked would make the way back one long step.
 # Usage: check_extension.sh EXTENSION_ROOT UUID   (EXTENSION_ROOT holds legacy/ and esm/)
 set -euo pipefail
 root=$1 uuid=$2
@@ -23,14 +26,17 @@ while read -r variant low high; do
   metadata=$(gjs -c "
     const GLib = imports.gi.GLib;
     const m = JSON.parse(new TextDecoder().decode(GLib.file_get_contents('$dir/metadata.json')[1]));
-    print(m.uuid + ' ' + m['shell-version'].join(' '));") || { fail "$variant: metadata.json is no JSON with a uuid and shell-version"; continue; }
-  read -r got_uuid versions <<<"$metadata"
+    print((m['session-modes'] ?? []).join(',') + ' ' + m.uuid + ' ' + m['shell-version'].join(' '));") ||
+    { fail "$variant: metadata.json is no JSON with a uuid and shell-version"; continue; }
+  read -r modes got_uuid versions <<<"$metadata"
+  [ "$modes" = user,unlock-dialog ] || fail "$variant: session-modes '$modes', not user and unlock-dialog"
   [ "$got_uuid" = "$uuid" ] || fail "$variant: uuid $got_uuid, not $uuid"
   [ -n "$versions" ] || fail "$variant: no shell-version"
   for v in $versions; do
     { [ "$v" -ge "$low" ] && [ "$v" -le "$high" ]; } 2>/dev/null || fail "$variant: shell version $v outside $low..$high"
   done
   echo "ok: $variant: uuid $got_uuid, shell versions $versions"
+  gjs -m "$here/check_reporter.js" "$dir/extension.js" || fail "$variant: the reporter sends the wrong positions"
 done <<'TABLE'
 legacy 43 44
 esm 45 99

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -349,6 +354,48 @@ TEST_F(BarPresenter, FileThatCannotBeCreatedIsOneSaveNotice)
     EXPECT_EQ(view.notices[0].first, Notice::SaveFailed);
 }
 
+// No copy of the damaged file can be made (every name of it is taken): the save
+// is refused, and the user is told once, not only on standard error.
+TEST_F(BarPresenter, ARefusedSaveIsShownOnce)
+{
+    std::filesystem::create_directory("pixtrack.ini.damaged");
+    for (int i = 1; i < 10; ++i)
+        std::filesystem::create_directory("pixtrack.ini.damaged." + std::to_string(i));
+    startWith(settingsLines({{2, "km"}}));
+    bar->toggleAutoSave();
+    bar->maintenanceTick();
+    bar->maintenanceTick();
+    ASSERT_EQ(view.notices.size(), 2u);
+    EXPECT_EQ(view.notices[0].first, Notice::FileKeptAside);
+    EXPECT_EQ(view.notices[1].first, Notice::SaveRefused);
+    EXPECT_EQ(view.notices[1].second.rfind("Poškozený soubor pixtrack.ini se nepodařilo uschovat", 0), 0u);
+    EXPECT_EQ(saved().at(1), "km"); // the damaged file stays
+}
+
+#ifndef _WIN32
+// A hard-linked file is written in place; a file size limit makes that write fail
+// part way, and the notice says the file may be half written.
+TEST_F(BarPresenter, AFailedInPlaceWriteIsShownOnce)
+{
+    startWith(settingsLines({{9, "1"}}));
+    std::filesystem::create_hard_link("pixtrack.ini", "second-name.ini");
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bar->state().distance = 123456789.0;
+    bar->maintenanceTick();
+    bar->maintenanceTick();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_EQ(view.notices.size(), 1u);
+    EXPECT_EQ(view.notices[0].first, Notice::InPlaceWriteFailed);
+    EXPECT_NE(view.notices[0].second.find("může být zapsaný jen zčásti"), std::string::npos);
+}
+#endif
+
 TEST_F(BarPresenter, SamplingNoticesReachTheViewOncePerKind)
 {
     const kilopix::NoticeReport wayland{Notice::PointerNotFollowed, "jen nad okny", "wayland\n"};
@@ -363,7 +410,8 @@ TEST_F(BarPresenter, SamplingNoticesReachTheViewOncePerKind)
 TEST_F(BarPresenter, NoticeWithAnOfferShowsItsButtonOnceAndPressRunsIt)
 {
     int pressed = 0;
-    kilopix::NoticeReport off{Notice::GnomeExtensionOff, "vypnuté", "disabled\n", "Zapnout", [&] { ++pressed; }};
+    kilopix::NoticeReport off{Notice::GnomeExtensionOff, "vypnuté", "disabled\n", "Zapnout",
+                              [&] { ++pressed; }};
     start();
     sampling.report(off);
     sampling.report(off);

@@ -3,6 +3,7 @@
 
 #include "presenter/compositor_positions.h"
 #include "presenter/kwin_script.h"
+#include "kilopix/sampling.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"FractionalScale", "1.25 8,8", 1.25, {{8, 8}}},
                     DecodeCase{"ScaleAtTheUpperBound", "16 1,1", 16.0, {{1, 1}}},
                     DecodeCase{"CoordinateAtTheBound", "1 1000000,-1000000", 1.0, {{1000000, -1000000}}},
+                    DecodeCase{"BothBoundsTogether", "16 1000000,-1000000", 16.0, {{1000000, -1000000}}},
                     DecodeCase{"MostPositions", repeated("1,1", cp::kMaxBatchPositions), 1.0,
                                std::vector<Point>(cp::kMaxBatchPositions, Point{1, 1})},
                     DecodeCase{
@@ -101,6 +103,72 @@ TEST(DeviceMapper, AScaleChangeTakesTheCrossingStepAtTheNewScale)
     // And back: one logical pixel at scale 1 again.
     EXPECT_EQ(m.toDevice({1.0, {{1919, 101}}}), (std::vector<Point>{{1921, 102}}));
 }
+
+// Whole runs of batches through decoding and mapping, as the sampling sees them:
+// the sum of the whole-pixel steps between consecutive device positions.
+struct MappingCase {
+    const char* name;
+    std::vector<std::string> batches;
+    std::int64_t steps;
+};
+
+std::vector<std::string> alternating(const std::string& a, const std::string& b, int count)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(i % 2 == 0 ? a : b);
+    return out;
+}
+
+class Mapping : public testing::TestWithParam<MappingCase> {};
+
+TEST_P(Mapping, StepsAreExactAndPositionsStayInRange)
+{
+    const MappingCase& c = GetParam();
+    cp::DeviceMapper m;
+    std::optional<Point> last;
+    std::int64_t steps = 0;
+    for (const std::string& text : c.batches) {
+        const auto batch = cp::decodeBatch(text);
+        ASSERT_TRUE(batch) << text;
+        for (const Point p : m.toDevice(*batch)) {
+            if (last)
+                steps += kilopix::wholePixelLength(std::int64_t{p.x} - last->x, std::int64_t{p.y} - last->y);
+            last = p;
+        }
+    }
+    EXPECT_EQ(steps, c.steps);
+}
+
+// Each pair of crossings moves the shift 30 * 10^6 on, with steps of 2 * 10^6 and
+// 32 * 10^6, until it stops at kMaxDeviceShift (2^30); from there on both outputs
+// stay where the cap puts them and every step is the 17 * 10^6 between them. In
+// 32 bits the shift overflowed after batch 144.
+constexpr std::int64_t kAlternatingExtremes = [] {
+    std::int64_t total = 0;
+    std::int64_t shift = 0; // of the scale-1 positions; scale 16 follows 30 * 10^6 on
+    std::int64_t device = 16'000'000;
+    for (int batch = 1; batch < 400; ++batch) {
+        const bool toScale1 = batch % 2 == 1;
+        const std::int64_t want = device + (toScale1 ? -2'000'000 : 32'000'000);
+        const std::int64_t logical = toScale1 ? -1'000'000 : 16'000'000;
+        std::int64_t s = want - logical;
+        s = s > cp::kMaxDeviceShift ? cp::kMaxDeviceShift : s;
+        shift = s;
+        const std::int64_t next = logical + shift;
+        total += next > device ? next - device : device - next;
+        device = next;
+    }
+    return total;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Mapping,
+    testing::Values(MappingCase{"OneScale", {"1 0,0 3,4", "1 6,8"}, 10},
+                    MappingCase{"CrossingToScale2AndBack", {"1 1919,0", "2 1920,0 1921,0", "1 1919,0"}, 6},
+                    MappingCase{"AlternatingExtremeScales", alternating("16 1000000,0", "1 -1000000,0", 400),
+                                kAlternatingExtremes}),
+    [](const testing::TestParamInfo<MappingCase>& p) { return std::string(p.param.name); });
 
 struct SenderCase {
     const char* name;

@@ -1,5 +1,6 @@
 #include "platform/gnome_shell_extension.h"
 
+#include "presenter/compositor_positions.h"
 #include "presenter/gnome_extension.h"
 #include "kilopix/config.h"
 
@@ -45,8 +46,18 @@ bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>&
     if (isNumber)
         state = value;
     const gnome::ExtensionState s = gnome::stateFromShell(state);
-    if (s == gnome::ExtensionState::Enabled)
+    if (s == gnome::ExtensionState::Enabled) {
+        // The extension reports only moves: asked, it sends where the pointer is
+        // now, as a Positions signal after any queued ones, so the first move after
+        // the start counts. The subscription is in place already; an extension
+        // without the method (an older one) answers with an error, and then the
+        // count starts at the first move, as before.
+        bus.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"),
+                                                     QString::fromLatin1(compositor::kPointerPath),
+                                                     QString::fromLatin1(compositor::kPointerInterface),
+                                                     QString::fromLatin1(compositor::kReportMember)));
         return true;
+    }
 
     NoticeReport n = gnome::extensionNotice(s, config::gnomeExtensionUuid,
                                             fields.value(QStringLiteral("error")).toString().toStdString());

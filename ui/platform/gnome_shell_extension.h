@@ -5,7 +5,8 @@
 // reports; installed but disabled, the user is told once and offered to enable it
 // (which takes effect at once); missing or failed, the user is told what to do.
 // The signal stays subscribed in every case, so enabling it later in the run
-// starts the count without a restart.
+// starts the count without a restart. A running extension is asked at once where
+// the pointer is (Report), so the first move counts.
 
 #include "platform/compositor_sampling.h"
 

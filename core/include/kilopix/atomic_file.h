@@ -20,13 +20,22 @@ namespace kilopix {
 // Never replaced: a file this process may not write (the user's way of saying
 // "keep it"), a directory, or anything else that is not a regular file.
 //
-// Temporary files are named "<target>.<pid>.<n>.tmp"; one left behind by a
+// Temporary files are named "<target>.<pid>.<n>.tmp"; a name in use is passed
+// over for the next one, and when every name tried is in use the file is written
+// in place (a missing file is created at its own name). One left behind by a
 // process that no longer runs (or by an earlier process with this one's id) is
-// removed at the next save, and a name in use is passed over for the next one.
+// removed at the next save, but only when this program could have made it: see
+// removeStaleTemps in stale_temps.h.
 //
 // On failure the target is untouched (in place: as far as the system let the
-// write go), the temporary file removed, and the reason is returned; an empty
-// string means success.
+// write go), the temporary file removed, and the reason is returned.
+struct FileWrite {
+    std::string error;    // empty on success
+    bool inPlace = false; // the file was written in place: a failure may have left part of it new
+};
+FileWrite replaceFile(const std::filesystem::path& target, std::string_view bytes);
+
+// replaceFile's reason alone; an empty string means success.
 std::string replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 } // namespace kilopix

@@ -4,6 +4,7 @@
 
 #include "kilopix/meter_state.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace kilopix {
 inline constexpr const char* kSettingsFileName = "pixtrack.ini";
 // Added to the file's name for the copy a damaged file is kept as.
 inline constexpr const char* kDamagedSuffix = ".damaged";
+// No file the writers make is longer: a total of 309 digits, a calibration of 39,
+// seven 32-bit numbers, each with six decimals or a sign and CR LF.
+inline constexpr std::size_t kLongestSettingsText = 512;
 
 // What the settings reader does to the main window, in the order it reads the file.
 class SettingsOps {
@@ -47,7 +51,10 @@ enum class FileHealth {
 struct SaveResult {
     bool ok = true;
     std::string error;               // why the file could not be written; empty when ok
-    bool refused = false;            // not tried: the file could not be read at start and is kept
+    bool refused = false;            // not tried: the file could not be read at start and is kept,
+                                     // or the damaged file could not be kept aside (below)
+    bool keepAsideFailed = false;    // refused: no copy of the damaged file could be made
+    bool inPlace = false;            // written in place: a failure may have left the file half new
     std::filesystem::path keptAside; // where the damaged file was copied before this save, if it was
     explicit operator bool() const { return ok; }
 };

@@ -23,6 +23,16 @@ std::string keptAsideText(const std::filesystem::path& copy);
 // A save did not happen; `reason` is the system's.
 std::string saveFailedText(std::string_view reason);
 
+// A save was refused because no copy of the damaged file could be made.
+std::string saveRefusedText(std::string_view reason);
+
+// A save written in place (a hard-linked file, a folder without write permission)
+// failed part way.
+std::string inPlaceFailedText(std::string_view reason);
+
+// The one-run lock could not be taken; the run goes on.
+std::string lockUnavailableText(std::string_view reason);
+
 // Another run already counts in this working folder.
 std::string secondInstanceText();
 

@@ -16,9 +16,11 @@ namespace kilopix {
 //  - A missing file is created with the defaults.
 //  - A file that is there but cannot be read (no right to, an I/O error, not a
 //    regular file) is never written during the run: every save is refused.
-//  - A damaged file (FileHealth::Damaged) is copied to "<file>.damaged" before the
-//    first save goes over it, replacing an older copy; when the copy cannot be
-//    made, the save is refused too, so the damaged file stays the one copy.
+//  - A damaged file (FileHealth::Damaged) is copied whole to "<file>.damaged"
+//    before the first save goes over it, replacing an older copy of this user;
+//    where that name is taken by anything else (a link, a folder, a read-only or
+//    another user's file) the next free "<file>.damaged.1" ... is used. When no
+//    copy can be made, the save is refused too, so the damaged file stays the one copy.
 class SettingsStore {
 public:
     explicit SettingsStore(std::filesystem::path file = kSettingsFileName);
@@ -42,7 +44,6 @@ public:
 private:
     std::filesystem::path file_;
     FileHealth health_ = FileHealth::Missing;
-    std::string damagedBytes_; // the damaged file as the start read it
     bool keptAside_ = false;
     ReadFaults faults_;
 };

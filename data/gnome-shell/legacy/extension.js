@@ -8,6 +8,10 @@
 // connection: "SCALE X,Y X,Y ...", positions in stage pixels, SCALE the device
 // pixels per stage pixel of the monitor they lie on (a batch is split where it
 // changes, and after MAX_BATCH positions). Nothing runs while the pointer rests.
+// Kilopix calls the method Report on the same object when it starts listening: the
+// pointer's current position then goes out at once, so its first move counts. The
+// extension runs on the lock screen too (session-modes), where the pointer moves
+// as well.
 /* exported init */
 
 const {Gio, GLib, Meta} = imports.gi;
@@ -24,6 +28,12 @@ const FLUSH_MS = 33;
 // Kilopix refuses a batch of more than 8192 positions; a shell held up for long
 // still sends everything, in more batches.
 const MAX_BATCH = 1000;
+const INTERFACE_XML = `<node>
+  <interface name="${INTERFACE}">
+    <method name="Report"/>
+    <signal name="Positions"><arg type="s" name="batch"/></signal>
+  </interface>
+</node>`;
 
 class PointerReporter {
     constructor() {
@@ -34,6 +44,7 @@ class PointerReporter {
         this._batches = []; // [{scale, points: ['x,y', ...]}], in order
         this._monitors = [];
         this._last = '';
+        this._exported = null;
     }
 
     enable() {
@@ -47,9 +58,15 @@ class PointerReporter {
             () => this._readMonitors());
         this._movedId = this._tracker.connect('position-invalidated',
             () => this._moved());
+        this._exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE_XML, this);
+        this._exported.export(Gio.DBus.session, OBJECT_PATH);
     }
 
     disable() {
+        // What is queued still goes out: those moves happened.
+        this._flushNow();
+        this._exported?.unexport();
+        this._exported = null;
         if (this._movedId)
             this._tracker.disconnect(this._movedId);
         if (this._monitorsId)
@@ -107,6 +124,21 @@ class PointerReporter {
             this._flushId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, FLUSH_MS,
                 () => this._flush());
         }
+    }
+
+    // D-Bus method: where the pointer is now, sent at once as a batch of its own
+    // after anything queued, whether or not it moved since the last report.
+    Report() {
+        const [x, y] = global.get_pointer();
+        this._last = `${x},${y}`;
+        this._batches.push({scale: this._scaleAt(x, y), points: [this._last]});
+        this._flushNow();
+    }
+
+    _flushNow() {
+        if (this._flushId)
+            GLib.source_remove(this._flushId);
+        this._flush();
     }
 
     _flush() {

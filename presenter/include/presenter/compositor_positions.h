@@ -13,6 +13,7 @@
 #include "kilopix/meter_state.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ namespace kilopix::compositor {
 inline constexpr const char* kPointerInterface = "io.github.kilopix.Pointer1";
 inline constexpr const char* kPointerPath = "/io/github/kilopix/Pointer";
 inline constexpr const char* kPositionsMember = "Positions";
+// GNOME Shell's extension: sends where the pointer is now as a Positions signal.
+inline constexpr const char* kReportMember = "Report";
 
 // Bounds of one batch: a sender flushes about 30 times a second, so even a
 // 1000 Hz mouse fills far fewer positions than this.
@@ -45,7 +48,11 @@ std::optional<LogicalBatch> decodeBatch(std::string_view text);
 // an output of another scale), the crossing step is taken at the new scale and the
 // new output's positions are shifted to follow on from the last device position,
 // so the step across the edge is its real length and not the jump between the two
-// outputs' scaled coordinates.
+// outputs' scaled coordinates. The shift is worked out in 64 bits and capped at
+// kMaxDeviceShift, far beyond any desktop: a sender that keeps crossing between
+// extreme coordinates can make the steps short there, but never overflow a position.
+inline constexpr std::int64_t kMaxDeviceShift = std::int64_t{1} << 30;
+
 class DeviceMapper {
 public:
     std::vector<Point> toDevice(const LogicalBatch& batch);
@@ -55,7 +62,9 @@ private:
     double scale_ = 1.0;
     Point lastLogical_{};
     Point lastDevice_{};
-    Point offset_{}; // device shift of the positions on the current scale
+    // Device shift of the positions on the current scale, within +-kMaxDeviceShift.
+    std::int64_t offsetX_ = 0;
+    std::int64_t offsetY_ = 0;
 };
 
 // A batch counts only when it comes from the compositor's own connection: its

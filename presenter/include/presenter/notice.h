@@ -15,8 +15,11 @@ enum class Notice {
     SecondInstance,     // another run of the program already counts
     PointerNotFollowed, // the desktop shows the pointer only over the program's windows
     GnomeExtensionOff,  // GNOME Shell's extension that reports the pointer does not run
+    SaveRefused,        // a save was not done: no copy of the damaged settings file could be made
+    InPlaceWriteFailed, // a save written in place failed: the file may be half new
+    LockUnavailable,    // no lock could be taken: a second run could overwrite the file
 };
-inline constexpr std::size_t kNoticeKinds = 6;
+inline constexpr std::size_t kNoticeKinds = 9;
 
 struct NoticeReport {
     Notice kind;
