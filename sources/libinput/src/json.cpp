@@ -77,18 +77,38 @@ private:
         }
     }
 
-    bool object(JsonValue& v, int depth)
+    // The items of an array or the members of an object after the opening
+    // bracket: `item` reads one, then a comma goes on and `close` ends the list.
+    template <typename Item>
+    bool sequence(char close, Item&& item)
     {
-        v.kind = JsonValue::Kind::Object;
         ++pos_;
         skipSpace();
-        if (peek() == '}') {
+        if (peek() == close) {
             ++pos_;
             return true;
         }
         for (;;) {
-            std::string name;
             skipSpace();
+            if (!item())
+                return false;
+            skipSpace();
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            if (peek() != close)
+                return false;
+            ++pos_;
+            return true;
+        }
+    }
+
+    bool object(JsonValue& v, int depth)
+    {
+        v.kind = JsonValue::Kind::Object;
+        return sequence('}', [&] {
+            std::string name;
             if (peek() != '"' || !string(name))
                 return false;
             if (v.member(name))
@@ -102,43 +122,20 @@ private:
             if (!value(item, depth + 1))
                 return false;
             v.members.emplace_back(std::move(name), std::move(item));
-            skipSpace();
-            if (peek() == ',') {
-                ++pos_;
-                continue;
-            }
-            if (peek() != '}')
-                return false;
-            ++pos_;
             return true;
-        }
+        });
     }
 
     bool array(JsonValue& v, int depth)
     {
         v.kind = JsonValue::Kind::Array;
-        ++pos_;
-        skipSpace();
-        if (peek() == ']') {
-            ++pos_;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
+        return sequence(']', [&] {
             JsonValue item;
             if (!value(item, depth + 1))
                 return false;
             v.items.push_back(std::move(item));
-            skipSpace();
-            if (peek() == ',') {
-                ++pos_;
-                continue;
-            }
-            if (peek() != ']')
-                return false;
-            ++pos_;
             return true;
-        }
+        });
     }
 
     bool number(double& out)
