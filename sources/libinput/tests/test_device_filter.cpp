@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,9 @@ struct FilterCase {
     std::vector<std::pair<const char*, const char*>> properties;
     DeviceUse use;
 };
+
+// The row's name, not its bytes, in test names and failure messages.
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 class Filter : public testing::TestWithParam<FilterCase> {};
 
@@ -79,6 +84,8 @@ struct EventCase {
     EventKind kind;
     bool moves;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
 class Events : public testing::TestWithParam<EventCase> {};
 

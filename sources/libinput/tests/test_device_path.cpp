@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ struct PathCase {
     std::vector<LogicalPosition> positions;
     std::vector<std::optional<Point>> device;
 };
+
+// The row's name, not its bytes, in test names and failure messages.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class Path : public testing::TestWithParam<PathCase> {};
 

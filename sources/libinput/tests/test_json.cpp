@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <string>
 
@@ -19,6 +21,9 @@ struct JsonCase {
     std::string text;
     bool accepted;
 };
+
+// The row's name, not its bytes, in test names and failure messages.
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
 
 class Json : public testing::TestWithParam<JsonCase> {};
 

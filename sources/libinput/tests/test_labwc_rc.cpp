@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <optional>
 #include <string>
@@ -24,6 +26,9 @@ struct DeviceCase {
     labwc::DeviceKind kind;
     AccelSettings settings;
 };
+
+// The row's name, not its bytes, in test names and failure messages.
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
 
 class LabwcDevice : public testing::TestWithParam<DeviceCase> {};
 
@@ -84,6 +89,8 @@ struct SpeedCase {
     std::optional<double> speed;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+
 class LabwcSpeed : public testing::TestWithParam<SpeedCase> {};
 
 TEST_P(LabwcSpeed, ReadsThePointerSpeedAsLabwcDoes)
@@ -123,6 +130,8 @@ struct CandidatesCase {
     const char* xdgConfigDirs;
     std::vector<std::string> files;
 };
+
+void PrintTo(const CandidatesCase& c, std::ostream* os) { *os << c.name; }
 
 class LabwcCandidates : public testing::TestWithParam<CandidatesCase> {};
 

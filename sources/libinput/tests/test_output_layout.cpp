@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -32,6 +34,9 @@ struct MoveCase {
     double dx, dy;
     LogicalPosition to;
 };
+
+// The row's name, not its bytes, in test names and failure messages.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class Move : public testing::TestWithParam<MoveCase> {};
 

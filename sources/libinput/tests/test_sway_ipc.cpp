@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 
@@ -21,6 +23,9 @@ struct PointerCase {
     const char* identifier;
     std::optional<AccelSettings> settings;
 };
+
+// The row's name, not its bytes, in test names and failure messages.
+void PrintTo(const PointerCase& c, std::ostream* os) { *os << c.name; }
 
 class SwayPointer : public testing::TestWithParam<PointerCase> {};
 
@@ -51,6 +56,8 @@ struct InputsCase {
     std::string json;
     std::optional<AccelSettings> first; // nothing: the reply is refused
 };
+
+void PrintTo(const InputsCase& c, std::ostream* os) { *os << c.name; }
 
 class SwayInputs : public testing::TestWithParam<InputsCase> {};
 
@@ -115,6 +122,8 @@ struct OutputsCase {
     bool accepted;
 };
 
+void PrintTo(const OutputsCase& c, std::ostream* os) { *os << c.name; }
+
 class SwayOutputs : public testing::TestWithParam<OutputsCase> {};
 
 TEST_P(SwayOutputs, RefusesAnActiveOutputBeyondTheRules)
@@ -156,6 +165,8 @@ struct IdentifierCase {
     std::string deviceName;
     const char* identifier;
 };
+
+void PrintTo(const IdentifierCase& c, std::ostream* os) { *os << c.name; }
 
 class SwayIdentifier : public testing::TestWithParam<IdentifierCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -17,6 +19,9 @@ struct XmlCase {
     std::string text;
     bool accepted;
 };
+
+// The row's name, not its bytes, in test names and failure messages.
+void PrintTo(const XmlCase& c, std::ostream* os) { *os << c.name; }
 
 class Xml : public testing::TestWithParam<XmlCase> {};
 
