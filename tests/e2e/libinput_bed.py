@@ -46,7 +46,7 @@ def moves(name):
     if name == "edge":  # a run to the right that hits the layout's edge
         return [(9, 0, 8000)] * 200
     if name == "across":  # right over the edge between a scale-1 and a scale-2 output and back
-        return [(7, 1, 8000)] * 150 + [(-7, 0, 8000)] * 150
+        return [(7, 1, 8000)] * 250 + [(-7, 0, 8000)] * 250
     if name == "varied":  # speeds from crawl to flick, turns and pauses: adaptive's hard case
         out, t = [], 0
         for i in range(600):
@@ -64,7 +64,7 @@ def path(name, start):
     t = int(float(start) * 1e6)
     print("# device /dev/input/event10")
     print(f"E: {t // 1000000}.{t % 1000000:06d} 0000 0000 0")  # the opening event, at once
-    t += 2_000_000  # both readers are listening by then
+    t += 5_000_000  # sway, its probe and the other reader are up by then
     for dx, dy, gap in moves(name):
         t += gap
         stamp = f"{t // 1000000}.{t % 1000000:06d}"

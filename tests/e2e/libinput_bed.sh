@@ -5,7 +5,9 @@
 # events with the same timestamps. A fullscreen probe client
 # (wayland_pointer_probe.c) records where sway puts the pointer; the deltas are
 # followed through the same layout (libinput_bed.py compare) and both are
-# printed. A measurement, not a test: it prints and exits 0 when it ran.
+# printed, and the same deltas go through the source's own C++ rules
+# (libinput_follow.cpp). A measurement, not a test: it prints and exits 0.
+#
 #
 # Usage (root): tests/e2e/libinput_bed.sh PATH flat|adaptive SPEED [one|two]
 #   PATH: straight, edge, across or varied (libinput_bed.py); two outputs: a
@@ -48,6 +50,9 @@ wayland-scanner private-code "$xdg" "$work/xdg-shell-protocol.c"
 gcc -O2 -I"$work" -o "$work/probe" "$here/wayland_pointer_probe.c" "$work/xdg-shell-protocol.c" -lwayland-client
 gcc -O2 -o "$work/deltas" "$here/libinput_deltas.c" -linput -ludev
 gcc -O2 -shared -fPIC -o "$work/compat.so" "$here/umockdev_compat.c" -ldl
+g++ -std=c++20 -O2 -I"$root/sources/libinput/include" -I"$root/core/include" -o "$work/follow" \
+  "$here/libinput_follow.cpp" "$root/sources/libinput/src/output_layout.cpp" \
+  "$root/sources/libinput/src/device_path.cpp" "$root/core/src/sampling.cpp" "$root/core/src/units.cpp"
 
 # Two mice with the same events: event10 for sway, event20 for the other reader.
 mouse=$root/sources/libinput/tests/fixtures/devices/mouse.umockdev
@@ -117,3 +122,7 @@ grep -h "profile" "$work/deltas.log" || true
 python3 -c 'import json,sys; [print("sway:", i["identifier"], i["libinput"].get("accel_profile"), i["libinput"].get("accel_speed")) for i in json.load(open(sys.argv[1])) if i["type"]=="pointer"]' "$work/inputs.json" || cat "$work/inputs.json"
 if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
 python3 "$here/libinput_bed.py" compare "$layout" "$work/truth.txt" "$work/deltas.txt"
+# The same deltas through the source's own C++ rules, from where sway's pointer entered the probe.
+read -r _ _ ex ey < <(grep -m1 '^enter' "$work/truth.txt")
+echo "libinput source rules: $("$work/follow" "$layout" "$(awk "BEGIN {print $ex / 256}")" \
+  "$(awk "BEGIN {print $ey / 256}")" < "$work/deltas.txt" | tr '\n' ' ')"
