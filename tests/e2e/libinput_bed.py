@@ -102,6 +102,9 @@ def compare(layout_text, truth_file, deltas_file):
     def fixed(v):
         return round(v * 256) / 256  # Python rounds half to even, as wl_fixed_from_double
 
+    def llround(v):  # C's llround: halves away from zero
+        return int(math.copysign(math.floor(abs(v) + 0.5), v))
+
     class DevicePath:  # as DevicePath in sources/libinput: continuous across scales
         def __init__(self):
             self.last = None
@@ -113,11 +116,11 @@ def compare(layout_text, truth_file, deltas_file):
             ox, oy, _, _, s = at[0]
             g = (math.floor(fixed(p[0] - ox) * s), math.floor(fixed(p[1] - oy) * s))
             if self.last is None:
-                self.off = (round(ox * s), round(oy * s))
+                self.off = (llround(ox * s), llround(oy * s))
             elif at[0] != self.out:
                 lx, ly, lp = self.last
-                x = lx + round((fixed(p[0]) - fixed(lp[0])) * s)
-                y = ly + round((fixed(p[1]) - fixed(lp[1])) * s)
+                x = lx + llround((fixed(p[0]) - fixed(lp[0])) * s)
+                y = ly + llround((fixed(p[1]) - fixed(lp[1])) * s)
                 self.off = (x - g[0], y - g[1])
             self.out = at[0]
             d = (self.off[0] + g[0], self.off[1] + g[1])

@@ -110,12 +110,13 @@ unshare --mount bash -c '
   # The database entries udev would have written (see above).
   printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n" > /run/udev/data/c13:74
   printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n" > /run/udev/data/c13:84
-  setpriv --reuid=65534 --regid=65534 --clear-groups \
+  # umockdev-run waits for its replay, which blocks once no one reads: bounded.
+  setpriv --reuid=65534 --regid=65534 --clear-groups timeout --kill-after=5 $(($2 + 30)) \
     umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
       -i /dev/input/event10="$w/m10.ioctl" -i /dev/input/event20="$w/m20.ioctl" \
       -e /dev/input/event10="$w/events.evemu" -e /dev/input/event20="$w/events.evemu" \
       -- bash "$w/inner.sh" "$w" "$2" "$3" "$4" "$5"
-' bed "$work" "$span" "$heads" "$profile" "$speed"
+' bed "$work" "$span" "$heads" "$profile" "$speed" || echo "libinput_bed: the bed ended by its time limit" >&2
 
 echo "== $path, $profile $speed, $outputs output(s)"
 grep -h "profile" "$work/deltas.log" || true
