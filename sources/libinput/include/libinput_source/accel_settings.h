@@ -25,9 +25,4 @@ struct AccelSettings {
 // A speed libinput accepts: finite and within [-1, 1].
 inline bool isValidAccelSpeed(double speed) { return speed >= -1.0 && speed <= 1.0; }
 
-// libinput's flat profile multiplies each delta (normalised to 1000 dpi) by
-// max(0.005, 1 + speed) (filter-flat.c of libinput 1.22). Kept for the tests and
-// the bed's ground truth only: the source itself takes libinput's own deltas.
-inline double flatFactor(double speed) { return 1.0 + speed < 0.005 ? 0.005 : 1.0 + speed; }
-
 } // namespace kilopix::libinput_source
