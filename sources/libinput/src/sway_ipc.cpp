@@ -55,54 +55,60 @@ bool isPointerType(std::string_view type)
     return type == "pointer" || type == "touchpad" || type == "tablet_tool";
 }
 
+// An IPC reply is an array of objects; `read` takes each one and returns false
+// to refuse the whole reply.
+template <typename Read>
+bool eachObject(std::string_view json, Read&& read)
+{
+    const auto doc = parseJson(json);
+    if (!doc || doc->kind != Kind::Array)
+        return false;
+    for (const JsonValue& item : doc->items)
+        if (item.kind != Kind::Object || !read(item))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::optional<std::vector<Input>> parseInputs(std::string_view json)
 {
-    const auto doc = parseJson(json);
-    if (!doc || doc->kind != Kind::Array)
-        return std::nullopt;
     std::vector<Input> inputs;
-    for (const JsonValue& item : doc->items) {
-        if (item.kind != Kind::Object)
-            return std::nullopt;
+    const bool ok = eachObject(json, [&](const JsonValue& item) {
         const std::string* id = stringMember(item, "identifier");
         const std::string* type = stringMember(item, "type");
         if (!id || !type)
-            return std::nullopt;
+            return false;
         inputs.push_back({*id, *type, accelOf(item)});
-    }
-    return inputs;
+        return true;
+    });
+    return ok ? std::optional(std::move(inputs)) : std::nullopt;
 }
 
 std::optional<std::vector<Output>> parseOutputs(std::string_view json)
 {
-    const auto doc = parseJson(json);
-    if (!doc || doc->kind != Kind::Array)
-        return std::nullopt;
     std::vector<Output> outputs;
-    for (const JsonValue& item : doc->items) {
-        if (item.kind != Kind::Object)
-            return std::nullopt;
+    const bool ok = eachObject(json, [&](const JsonValue& item) {
         const JsonValue* active = item.member("active");
         if (!active || active->kind != Kind::Bool)
-            return std::nullopt;
+            return false;
         if (!active->boolean)
-            continue;
+            return true; // disabled: its rect and scale mean nothing
         const std::string* name = stringMember(item, "name");
         const JsonValue* rect = item.member("rect");
         const JsonValue* scale = item.member("scale");
         if (!name || !rect || rect->kind != Kind::Object || !scale || scale->kind != Kind::Number)
-            return std::nullopt;
+            return false;
         const auto x = integerMember(*rect, "x"), y = integerMember(*rect, "y");
         const auto w = integerMember(*rect, "width"), h = integerMember(*rect, "height");
         if (!x || !y || !w || !h || *w <= 0 || *h <= 0 || std::abs(*x + *w) > kMaxLogicalCoordinate
             || std::abs(*y + *h) > kMaxLogicalCoordinate || !(scale->number > 0.0)
             || scale->number > kMaxOutputScale)
-            return std::nullopt;
+            return false;
         outputs.push_back({*name, *x, *y, *w, *h, scale->number});
-    }
-    return outputs;
+        return true;
+    });
+    return ok ? std::optional(std::move(outputs)) : std::nullopt;
 }
 
 std::string identifier(unsigned vendor, unsigned product, std::string_view name)
