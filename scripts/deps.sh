@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [run|test|wayland|windows|qt-windows|format|assets]
+# Usage: scripts/deps.sh [run|test|wayland|libinput|windows|qt-windows|format|assets]
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev)
@@ -12,6 +12,12 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-ut
 wayland_pkgs=(kwin-wayland xwayland plasma-wayland-protocols libwayland-dev libwayland-bin wayland-protocols
               dbus dbus-bin dbus-daemon libegl-mesa0 libgl1-mesa-dri
               gnome-shell gjs python3-gi)
+# The libinput source: its udev rule is checked with udevadm in a umockdev bed
+# (part of test); the bed for a headless sway reading a mock mouse adds sway,
+# seatd's libseat, libinput's tools and headers (tests/e2e/libinput_bed.sh).
+libinput_test_pkgs=(umockdev udev)
+libinput_pkgs=(umockdev libumockdev-dev udev sway seatd libseat-dev libinput-dev libinput-tools libudev-dev
+               evemu-tools gcc)
 
 # Cross-building Kilopix for Windows, its zip and installer (icoutils for the .ico,
 # nsis), and running its tests under Wine, the end-to-end ones on Xvfb.
@@ -26,13 +32,14 @@ assets_pkgs=(librsvg2-bin xvfb xdotool imagemagick)
 mode=${1:-test}
 case "$mode" in
   run) want=("${run_pkgs[@]}") ;;
-  test) want=("${run_pkgs[@]}" "${test_pkgs[@]}" "${wayland_pkgs[@]}") ;;
+  test) want=("${run_pkgs[@]}" "${test_pkgs[@]}" "${wayland_pkgs[@]}" "${libinput_test_pkgs[@]}") ;;
   wayland) want=("${wayland_pkgs[@]}") ;;
+  libinput) want=("${libinput_pkgs[@]}") ;;
   windows) want=("${windows_pkgs[@]}") ;;
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
   format) want=("${format_pkgs[@]}") ;;
   assets) want=("${assets_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, windows, qt-windows, format or assets)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, libinput, windows, qt-windows, format or assets)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,39 @@
+#pragma once
+// A small strict JSON reader (RFC 8259) for the compositor's IPC replies. The
+// text comes from another process, so it is bounded in size, depth and count
+// and anything outside the grammar rejects the whole text: no partial reads.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kilopix::libinput_source {
+
+struct JsonValue {
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    double number = 0.0; // always finite
+    std::string text;    // UTF-8, escapes resolved
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members; // in order, names unique
+
+    // The member called `name` of an object, or nothing.
+    const JsonValue* member(std::string_view name) const;
+};
+
+struct JsonLimits {
+    std::size_t maxBytes = 4 * 1024 * 1024; // sway's get_tree of a busy desktop stays far below
+    int maxDepth = 32;
+    std::size_t maxValues = 200'000;
+};
+
+// The value, or nothing when the text is not exactly one JSON value within the
+// limits: bad grammar, invalid UTF-8, a control character or lone surrogate in a
+// string, a number beyond double, a name twice in one object, trailing text.
+std::optional<JsonValue> parseJson(std::string_view text, const JsonLimits& limits = {});
+
+} // namespace kilopix::libinput_source

@@ -1,0 +1,65 @@
+#pragma once
+// Where a wlroots compositor keeps the pointer: in the union of its outputs'
+// logical geometry. The pointer moves by libinput's accelerated delta and is
+// then put on the closest point of the closest output (wlr_cursor_move with
+// wlr_output_layout_closest_point of wlroots 0.15), so a run into an edge, or
+// into a corner of a layout that is no rectangle, ends where the compositor
+// stops it.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kilopix::libinput_source {
+
+// Logical coordinates are bounded as the compositor sources' are: a rect beyond
+// this is no desktop (and could overflow once scaled).
+inline constexpr int kMaxLogicalCoordinate = 1'000'000;
+inline constexpr double kMaxOutputScale = 16.0;
+
+struct Output {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;      // logical pixels, > 0
+    int height = 0;     // logical pixels, > 0
+    double scale = 1.0; // device pixels per logical pixel, in (0, 16]
+};
+
+struct LogicalPosition {
+    double x = 0.0;
+    double y = 0.0;
+    friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
+};
+
+class OutputLayout {
+public:
+    // The outputs in the compositor's order (the first wins a tie for closest).
+    // Outputs that break the bounds above are left out.
+    explicit OutputLayout(std::vector<Output> outputs = {});
+
+    const std::vector<Output>& outputs() const { return outputs_; }
+
+    // The position after a relative motion. A delta that is not finite moves
+    // nothing on its axis (wlroots ignores NaN). With no output the pointer sits
+    // at (0, 0), as in wlroots.
+    LogicalPosition move(LogicalPosition from, double dx, double dy) const;
+
+    // The closest point of the layout. An output's last column and row are at
+    // x + width - 1 and y + height - 1, as wlroots 0.15 puts them.
+    LogicalPosition closest(LogicalPosition p) const;
+
+    // The output a position of the layout lies on, or nothing.
+    std::optional<std::size_t> outputAt(LogicalPosition p) const;
+
+    // The position of an absolute device (a tablet, mapped to the whole layout):
+    // the fractions of the layout's bounding box, each clamped to [0, 1], then
+    // put on the layout.
+    LogicalPosition absolute(double fractionX, double fractionY) const;
+
+private:
+    std::vector<Output> outputs_;
+};
+
+} // namespace kilopix::libinput_source

@@ -1,0 +1,258 @@
+#include "libinput_source/json.h"
+
+#include "text_rules.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace kilopix::libinput_source {
+
+const JsonValue* JsonValue::member(std::string_view name) const
+{
+    if (kind != Kind::Object)
+        return nullptr;
+    for (const auto& [key, value] : members)
+        if (key == name)
+            return &value;
+    return nullptr;
+}
+
+namespace {
+
+class Parser {
+public:
+    Parser(std::string_view text, const JsonLimits& limits) : s_(text), limits_(limits) {}
+
+    std::optional<JsonValue> document()
+    {
+        JsonValue v;
+        skipSpace();
+        if (!value(v, 0))
+            return std::nullopt;
+        skipSpace();
+        if (pos_ != s_.size())
+            return std::nullopt;
+        return v;
+    }
+
+private:
+    std::string_view s_;
+    const JsonLimits& limits_;
+    std::size_t pos_ = 0;
+    std::size_t values_ = 0;
+
+    bool atEnd() const { return pos_ >= s_.size(); }
+    char peek() const { return atEnd() ? '\0' : s_[pos_]; }
+
+    void skipSpace()
+    {
+        while (!atEnd() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
+            ++pos_;
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (s_.substr(pos_, word.size()) != word)
+            return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    bool value(JsonValue& v, int depth)
+    {
+        if (depth > limits_.maxDepth || ++values_ > limits_.maxValues)
+            return false;
+        switch (peek()) {
+        case '{': return object(v, depth);
+        case '[': return array(v, depth);
+        case '"': v.kind = JsonValue::Kind::String; return string(v.text);
+        case 't':
+            v.kind = JsonValue::Kind::Bool;
+            v.boolean = true;
+            return literal("true");
+        case 'f': v.kind = JsonValue::Kind::Bool; return literal("false");
+        case 'n': v.kind = JsonValue::Kind::Null; return literal("null");
+        default: v.kind = JsonValue::Kind::Number; return number(v.number);
+        }
+    }
+
+    // The items of an array or the members of an object after the opening
+    // bracket: `item` reads one, then a comma goes on and `close` ends the list.
+    template <typename Item>
+    bool sequence(char close, Item&& item)
+    {
+        ++pos_;
+        skipSpace();
+        if (peek() == close) {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (!item())
+                return false;
+            skipSpace();
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            if (peek() != close)
+                return false;
+            ++pos_;
+            return true;
+        }
+    }
+
+    bool object(JsonValue& v, int depth)
+    {
+        v.kind = JsonValue::Kind::Object;
+        return sequence('}', [&] {
+            std::string name;
+            if (peek() != '"' || !string(name))
+                return false;
+            if (v.member(name))
+                return false; // which of two values would count is anyone's guess
+            skipSpace();
+            if (peek() != ':')
+                return false;
+            ++pos_;
+            skipSpace();
+            JsonValue item;
+            if (!value(item, depth + 1))
+                return false;
+            v.members.emplace_back(std::move(name), std::move(item));
+            return true;
+        });
+    }
+
+    bool array(JsonValue& v, int depth)
+    {
+        v.kind = JsonValue::Kind::Array;
+        return sequence(']', [&] {
+            JsonValue item;
+            if (!value(item, depth + 1))
+                return false;
+            v.items.push_back(std::move(item));
+            return true;
+        });
+    }
+
+    bool number(double& out)
+    {
+        const std::size_t start = pos_;
+        if (peek() == '-')
+            ++pos_;
+        if (peek() == '0') {
+            ++pos_;
+        } else if (text::isDigit(peek())) {
+            while (text::isDigit(peek()))
+                ++pos_;
+        } else {
+            return false;
+        }
+        if (peek() == '.') {
+            ++pos_;
+            if (!text::isDigit(peek()))
+                return false;
+            while (text::isDigit(peek()))
+                ++pos_;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++pos_;
+            if (peek() == '+' || peek() == '-')
+                ++pos_;
+            if (!text::isDigit(peek()))
+                return false;
+            while (text::isDigit(peek()))
+                ++pos_;
+        }
+        const char* first = s_.data() + start;
+        const char* last = s_.data() + pos_;
+        const auto [end, ec] = std::from_chars(first, last, out);
+        return ec == std::errc() && end == last && std::isfinite(out);
+    }
+
+    bool hex4(std::uint32_t& out)
+    {
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = peek();
+            const int d = text::hexValue(c);
+            if (d < 0)
+                return false;
+            out = out * 16 + static_cast<std::uint32_t>(d);
+            ++pos_;
+        }
+        return true;
+    }
+
+    bool escape(std::string& out)
+    {
+        const char c = peek();
+        ++pos_;
+        switch (c) {
+        case '"': out += '"'; return true;
+        case '\\': out += '\\'; return true;
+        case '/': out += '/'; return true;
+        case 'b': out += '\b'; return true;
+        case 'f': out += '\f'; return true;
+        case 'n': out += '\n'; return true;
+        case 'r': out += '\r'; return true;
+        case 't': out += '\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        std::uint32_t cp = 0;
+        if (!hex4(cp))
+            return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF)
+            return false; // a low surrogate with no high one before it
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (!literal("\\u") || !hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        text::appendUtf8(out, cp);
+        return true;
+    }
+
+    bool string(std::string& out)
+    {
+        ++pos_; // the opening quote
+        for (;;) {
+            if (atEnd())
+                return false;
+            const auto c = static_cast<unsigned char>(s_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                ++pos_;
+                if (!escape(out))
+                    return false;
+                continue;
+            }
+            const std::size_t n = text::utf8SequenceLength(s_.substr(pos_));
+            if (n == 0)
+                return false;
+            out.append(s_.substr(pos_, n));
+            pos_ += n;
+        }
+    }
+};
+
+} // namespace
+
+std::optional<JsonValue> parseJson(std::string_view text, const JsonLimits& limits)
+{
+    if (text.size() > limits.maxBytes)
+        return std::nullopt;
+    return Parser(text, limits).document();
+}
+
+} // namespace kilopix::libinput_source

@@ -1,0 +1,147 @@
+#include "libinput_source/labwc_rc.h"
+
+#include "libinput_source/xml.h"
+#include "text_rules.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kilopix::libinput_source::labwc {
+
+namespace {
+
+using text::equalsIgnoringCase;
+
+Category::Kind kindNamed(std::string_view s)
+{
+    if (equalsIgnoringCase(s, "default"))
+        return Category::Kind::Default;
+    if (equalsIgnoringCase(s, "touch"))
+        return Category::Kind::Touch;
+    if (equalsIgnoringCase(s, "touchpad"))
+        return Category::Kind::Touchpad;
+    if (equalsIgnoringCase(s, "non-touch"))
+        return Category::Kind::NonTouch;
+    return Category::Kind::Named;
+}
+
+// labwc's set_double: one decimal mark, full stop or comma, then strtod's rules
+// in the C locale; here the plain decimal forms of them.
+std::optional<double> speedValue(std::string_view s)
+{
+    std::string t(s);
+    std::size_t marks = 0;
+    for (char& c : t)
+        if (c == ',' || c == '.') {
+            c = '.';
+            ++marks;
+        }
+    if (marks > 1 || t.empty())
+        return std::nullopt;
+    const char* first = t.data();
+    while (*first == ' ' || (*first >= '\t' && *first <= '\r'))
+        ++first; // strtod skips leading white space, not trailing
+    if (*first == '+')
+        ++first;
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(first, t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v))
+        return std::nullopt;
+    if (v < -1.0)
+        v = -1.0;
+    if (v > 1.0)
+        v = 1.0;
+    return static_cast<double>(static_cast<float>(v)); // labwc keeps it as a float
+}
+
+void setting(Category& c, std::string_view key, std::string_view value)
+{
+    if (value.empty())
+        return;
+    if (key == "category") {
+        c.kind = kindNamed(value);
+        c.name = c.kind == Category::Kind::Named ? std::string(value) : std::string();
+    } else if (equalsIgnoringCase(key, "pointerSpeed")) {
+        if (const auto v = speedValue(value))
+            c.accel.speed = *v;
+    } else if (equalsIgnoringCase(key, "accelProfile")) {
+        if (equalsIgnoringCase(value, "flat"))
+            c.accel.profile = AccelProfile::Flat;
+        else if (equalsIgnoringCase(value, "adaptive"))
+            c.accel.profile = AccelProfile::Adaptive;
+        else
+            c.accel.profile.reset(); // labwc's -1: not configured
+    }
+}
+
+Category category(const XmlElement& device)
+{
+    Category c;
+    for (const auto& [key, value] : device.attributes)
+        setting(c, key, value);
+    for (const XmlElement& child : device.children)
+        setting(c, child.name, child.text);
+    return c;
+}
+
+const Category* last(const std::vector<Category>& cs, auto&& matches)
+{
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it)
+        if (matches(*it))
+            return &*it;
+    return nullptr;
+}
+
+} // namespace
+
+AccelSettings Settings::forDevice(std::string_view deviceName, DeviceKind kind) const
+{
+    const Category::Kind wanted = kind == DeviceKind::Touch      ? Category::Kind::Touch
+                                  : kind == DeviceKind::Touchpad ? Category::Kind::Touchpad
+                                                                 : Category::Kind::NonTouch;
+    const Category* c = last(categories, [&](const Category& x) {
+        return x.kind == Category::Kind::Named && equalsIgnoringCase(x.name, deviceName);
+    });
+    if (!c)
+        c = last(categories, [&](const Category& x) { return x.kind == wanted; });
+    if (!c)
+        c = last(categories, [](const Category& x) { return x.kind == Category::Kind::Default; });
+    return c ? c->accel : AccelSettings{};
+}
+
+std::optional<Settings> parseRc(std::string_view xml)
+{
+    const auto root = parseXml(xml);
+    if (!root || (root->name != "labwc_config" && root->name != "openbox_config"))
+        return std::nullopt;
+    Settings s;
+    for (const XmlElement& section : root->children)
+        if (equalsIgnoringCase(section.name, "libinput"))
+            for (const XmlElement& device : section.children)
+                if (equalsIgnoringCase(device.name, "device"))
+                    s.categories.push_back(category(device));
+    return s;
+}
+
+std::vector<std::string> rcCandidates(std::string_view xdgConfigHome, std::string_view home,
+                                      std::string_view xdgConfigDirs)
+{
+    std::vector<std::string> out;
+    const auto add = [&](std::string_view dir) {
+        if (!dir.empty() && dir.front() == '/')
+            out.push_back(std::string(dir) + "/labwc/rc.xml");
+    };
+    if (!xdgConfigHome.empty())
+        add(xdgConfigHome);
+    else if (!home.empty())
+        add(std::string(home) + "/.config");
+    std::string_view dirs = xdgConfigDirs.empty() ? std::string_view("/etc/xdg") : xdgConfigDirs;
+    while (!dirs.empty()) {
+        const std::size_t colon = dirs.find(':');
+        add(dirs.substr(0, colon));
+        dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+    }
+    return out;
+}
+
+} // namespace kilopix::libinput_source::labwc

@@ -1,0 +1,136 @@
+#include "libinput_source/sway_ipc.h"
+
+#include "libinput_source/json.h"
+
+#include <cmath>
+
+namespace kilopix::libinput_source::sway {
+
+namespace {
+
+using Kind = JsonValue::Kind;
+
+const std::string* stringMember(const JsonValue& object, std::string_view name)
+{
+    const JsonValue* v = object.member(name);
+    return v && v->kind == Kind::String ? &v->text : nullptr;
+}
+
+std::optional<int> integerMember(const JsonValue& object, std::string_view name)
+{
+    const JsonValue* v = object.member(name);
+    if (!v || v->kind != Kind::Number || std::trunc(v->number) != v->number
+        || std::fabs(v->number) > kMaxLogicalCoordinate)
+        return std::nullopt;
+    return static_cast<int>(v->number);
+}
+
+AccelProfile profileNamed(std::string_view name)
+{
+    if (name == "none")
+        return AccelProfile::None;
+    if (name == "flat")
+        return AccelProfile::Flat;
+    if (name == "adaptive")
+        return AccelProfile::Adaptive;
+    return AccelProfile::Other;
+}
+
+AccelSettings accelOf(const JsonValue& input)
+{
+    AccelSettings s;
+    const JsonValue* li = input.member("libinput");
+    if (!li || li->kind != Kind::Object)
+        return s;
+    if (const std::string* profile = stringMember(*li, "accel_profile"))
+        s.profile = profileNamed(*profile);
+    if (const JsonValue* speed = li->member("accel_speed"))
+        if (speed->kind == Kind::Number && isValidAccelSpeed(speed->number))
+            s.speed = speed->number;
+    return s;
+}
+
+bool isPointerType(std::string_view type)
+{
+    return type == "pointer" || type == "touchpad" || type == "tablet_tool";
+}
+
+// An IPC reply is an array of objects; `read` takes each one and returns false
+// to refuse the whole reply.
+template <typename Read>
+bool eachObject(std::string_view json, Read&& read)
+{
+    const auto doc = parseJson(json);
+    if (!doc || doc->kind != Kind::Array)
+        return false;
+    for (const JsonValue& item : doc->items)
+        if (item.kind != Kind::Object || !read(item))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<Input>> parseInputs(std::string_view json)
+{
+    std::vector<Input> inputs;
+    const bool ok = eachObject(json, [&](const JsonValue& item) {
+        const std::string* id = stringMember(item, "identifier");
+        const std::string* type = stringMember(item, "type");
+        if (!id || !type)
+            return false;
+        inputs.push_back({*id, *type, accelOf(item)});
+        return true;
+    });
+    return ok ? std::optional(std::move(inputs)) : std::nullopt;
+}
+
+std::optional<std::vector<Output>> parseOutputs(std::string_view json)
+{
+    std::vector<Output> outputs;
+    const bool ok = eachObject(json, [&](const JsonValue& item) {
+        const JsonValue* active = item.member("active");
+        if (!active || active->kind != Kind::Bool)
+            return false;
+        if (!active->boolean)
+            return true; // disabled: its rect and scale mean nothing
+        const std::string* name = stringMember(item, "name");
+        const JsonValue* rect = item.member("rect");
+        const JsonValue* scale = item.member("scale");
+        if (!name || !rect || rect->kind != Kind::Object || !scale || scale->kind != Kind::Number)
+            return false;
+        const auto x = integerMember(*rect, "x"), y = integerMember(*rect, "y");
+        const auto w = integerMember(*rect, "width"), h = integerMember(*rect, "height");
+        if (!x || !y || !w || !h || *w <= 0 || *h <= 0 || std::abs(*x + *w) > kMaxLogicalCoordinate
+            || std::abs(*y + *h) > kMaxLogicalCoordinate || !(scale->number > 0.0)
+            || scale->number > kMaxOutputScale)
+            return false;
+        outputs.push_back({*name, *x, *y, *w, *h, scale->number});
+        return true;
+    });
+    return ok ? std::optional(std::move(outputs)) : std::nullopt;
+}
+
+std::string identifier(unsigned vendor, unsigned product, std::string_view name)
+{
+    constexpr std::string_view space = " \f\n\r\t\v";
+    const std::size_t first = name.find_first_not_of(space);
+    name = first == std::string_view::npos ? std::string_view{} : name.substr(first);
+    name = name.substr(0, name.find_last_not_of(space) + 1);
+    std::string id = std::to_string(vendor) + ":" + std::to_string(product) + ":";
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        id += (u <= 0x20 || u >= 0x7F) ? '_' : c;
+    }
+    return id;
+}
+
+std::optional<AccelSettings> pointerSettings(const std::vector<Input>& inputs, std::string_view identifier)
+{
+    for (const Input& input : inputs)
+        if (input.identifier == identifier && isPointerType(input.type))
+            return input.accel;
+    return std::nullopt;
+}
+
+} // namespace kilopix::libinput_source::sway

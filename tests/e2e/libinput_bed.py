@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Test-only helpers of the libinput bed (tests/e2e/libinput_bed.sh).
+
+  libinput_bed.py ioctl DEVNODE NAME > mouse.ioctl
+      umockdev ioctl replies of a three-button wheel mouse (libevdev's queries).
+  libinput_bed.py path NAME START_SECONDS > events.evemu
+      evdev events of one named test path, timestamps from START_SECONDS on.
+  libinput_bed.py compare LAYOUT TRUTH DELTAS
+      follows DELTAS (libinput_deltas output) through LAYOUT ("x,y,w,h,scale;...")
+      from the first position in TRUTH (wayland_pointer_probe output, matched by
+      millisecond) and prints the model's and the compositor's positions side
+      by side, the differences, and both totals of whole-pixel steps.
+"""
+import math
+import sys
+
+
+def ioctl(dev, name):
+    def bits(n, on):
+        a = bytearray(n)
+        for b in on:
+            a[b // 8] |= 1 << (b % 8)
+        return a.hex().upper()
+
+    def text(s):  # libevdev asks for 255 bytes
+        b = s.encode() + b"\0"
+        return f"{len(b)} " + (b + bytes(255 - len(b))).hex().upper()
+
+    zero8 = "00" * 8
+    lines = [f"@DEV {dev}", "EVIOCGVERSION 0 01000100", "EVIOCGID 0 0300341278561101",
+             f"EVIOCGNAME(0) {text(name)}", f"EVIOCGPHYS(0) {text('kilopix-bed/mouse')}",
+             f"EVIOCGUNIQ(0) {text('')}", f"EVIOCGPROP(0) 8 {zero8}",
+             f"EVIOCGBIT(0) 8 {bits(8, [0, 1, 2])}",              # EV_SYN, EV_KEY, EV_REL
+             f"EVIOCGBIT(1) 96 {bits(96, [0x110, 0x111, 0x112])}",  # BTN_LEFT, _RIGHT, _MIDDLE
+             f"EVIOCGBIT(2) 8 {bits(8, [0, 1, 8])}"]                # REL_X, REL_Y, REL_WHEEL
+    lines += [f"EVIOCGBIT({t}) 8 {zero8}" for t in (3, 4, 5, 17, 18)]
+    lines += ["EVIOCGBIT(21) 16 " + "00" * 16, "EVIOCGKEY(0) 96 " + "00" * 96,
+              f"EVIOCGLED(0) 8 {zero8}", f"EVIOCGSW(0) 8 {zero8}"]
+    print("\n".join(lines))
+
+
+def moves(name):
+    """(dx, dy, microseconds after the previous move) of each test path."""
+    if name == "straight":  # a slow straight run inside one output
+        return [(3, 1, 8000)] * 150
+    if name == "edge":  # a run to the right that hits the layout's edge
+        return [(9, 0, 8000)] * 200
+    if name == "across":  # right over the edge between a scale-1 and a scale-2 output and back
+        return [(7, 1, 8000)] * 250 + [(-7, 0, 8000)] * 250
+    if name == "varied":  # speeds from crawl to flick, turns and pauses: adaptive's hard case
+        out, t = [], 0
+        for i in range(600):
+            speed = 1 + (i * 7) % 23
+            turn = -1 if (i // 40) % 2 else 1
+            gap = 2000 + (i * 3331) % 14000
+            if i % 150 == 149:
+                gap = 1_300_000  # past libinput's 1 s motion timeout
+            out.append((turn * speed, (i % 5) - 2, gap))
+        return out
+    raise SystemExit(f"unknown path {name}")
+
+
+def path(name, start):
+    t = int(float(start) * 1e6)
+    print("# device /dev/input/event10")
+    print(f"E: {t // 1000000}.{t % 1000000:06d} 0000 0000 0")  # the opening event, at once
+    t += 5_000_000  # sway, its probe and the other reader are up by then
+    for dx, dy, gap in moves(name):
+        t += gap
+        stamp = f"{t // 1000000}.{t % 1000000:06d}"
+        if dx:
+            print(f"E: {stamp} 0002 0000 {dx}")
+        if dy:
+            print(f"E: {stamp} 0002 0001 {dy}")
+        print(f"E: {stamp} 0000 0000 0")
+
+
+def steps_total(points):
+    return sum(math.isqrt((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) for a, b in zip(points, points[1:]))
+
+
+def compare(layout_text, truth_file, deltas_file):
+    sys.path.insert(0, "")
+    outputs = [tuple(float(v) for v in o.split(",")) for o in layout_text.split(";")]
+
+    def clamp_axis(v, start, length):
+        if v < start:
+            return start
+        if v >= start + length:
+            return start + length - 1
+        return v
+
+    def closest(x, y):  # wlroots 0.15 wlr_output_layout_closest_point
+        best, dist = (0.0, 0.0), float("inf")
+        for ox, oy, w, h, _ in outputs:
+            c = (clamp_axis(x, ox, w), clamp_axis(y, oy, h))
+            d = (x - c[0]) ** 2 + (y - c[1]) ** 2
+            if d < dist:
+                best, dist = c, d
+        return best
+
+    def fixed(v):
+        return round(v * 256) / 256  # Python rounds half to even, as wl_fixed_from_double
+
+    def llround(v):  # C's llround: halves away from zero
+        return int(math.copysign(math.floor(abs(v) + 0.5), v))
+
+    class DevicePath:  # as DevicePath in sources/libinput: continuous across scales
+        def __init__(self):
+            self.last = None
+
+        def __call__(self, p):
+            at = [o for o in outputs if o[0] <= p[0] < o[0] + o[2] and o[1] <= p[1] < o[1] + o[3]]
+            if not at:
+                return None
+            ox, oy, _, _, s = at[0]
+            g = (math.floor(fixed(p[0] - ox) * s), math.floor(fixed(p[1] - oy) * s))
+            if self.last is None:
+                self.off = (llround(ox * s), llround(oy * s))
+            elif at[0] != self.out:
+                lx, ly, lp = self.last
+                x = lx + llround((fixed(p[0]) - fixed(lp[0])) * s)
+                y = ly + llround((fixed(p[1]) - fixed(lp[1])) * s)
+                self.off = (x - g[0], y - g[1])
+            self.out = at[0]
+            d = (self.off[0] + g[0], self.off[1] + g[1])
+            self.last = (d[0], d[1], p)
+            return d
+
+    truth = []
+    for line in open(truth_file):
+        f = line.split()
+        if f and f[0] in ("motion", "enter"):
+            truth.append((f[0], int(f[2]) / 256, int(f[3]) / 256))
+    deltas = [(float(f[2]), float(f[3])) for f in (l.split() for l in open(deltas_file)) if f]
+    if not truth or not deltas:
+        raise SystemExit("compare: nothing recorded")
+    # sway stamps wl_pointer.motion with its own clock, so the two are matched
+    # in order: the compositor sends a motion whenever the client's position
+    # changes, the model is followed the same way.
+    pos = (truth[0][1], truth[0][2])  # where the pointer entered the probe
+    model = [pos]
+    for dx, dy in deltas:
+        nxt = closest(pos[0] + dx, pos[1] + dy)
+        if (fixed(nxt[0]), fixed(nxt[1])) != (fixed(pos[0]), fixed(pos[1])):
+            model.append(nxt)
+        pos = nxt
+    seen = [(t[1], t[2]) for t in truth if t[0] == "motion"]
+    compositor = [(truth[0][1], truth[0][2])] + seen
+    worst = max(max(abs(fixed(m[0]) - c[0]), abs(fixed(m[1]) - c[1])) for m, c in zip(model, compositor))
+    to_model, to_compositor = DevicePath(), DevicePath()
+    m = steps_total([p for p in map(to_model, model) if p])
+    c = steps_total([p for p in map(to_compositor, compositor) if p])
+    print(f"deltas {len(deltas)}, positions: model {len(model)} compositor {len(compositor)}")
+    print(f"final position: model ({fixed(model[-1][0])}, {fixed(model[-1][1])})"
+          f" compositor ({compositor[-1][0]}, {compositor[-1][1]})")
+    print(f"largest position difference in order (logical px) {worst:.6f}")
+    print(f"total of whole-pixel device steps: model {m} compositor {c}"
+          f" ratio {m / c if c else float('nan'):.6f}")
+
+
+if __name__ == "__main__":
+    cmd = sys.argv[1]
+    if cmd == "ioctl":
+        ioctl(sys.argv[2], sys.argv[3])
+    elif cmd == "path":
+        path(sys.argv[2], sys.argv[3])
+    elif cmd == "compare":
+        compare(sys.argv[2], sys.argv[3], sys.argv[4])
+    else:
+        raise SystemExit(__doc__)

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The libinput bed: a headless sway 1.7 (WLR_BACKENDS=headless,libinput) and a
+# libinput context of its own (libinput_deltas.c, standing in for Kilopix's
+# source) each read a umockdev mouse; the two mice replay the same recorded
+# events with the same timestamps. A fullscreen probe client
+# (wayland_pointer_probe.c) records where sway puts the pointer; the deltas are
+# followed through the same layout (libinput_bed.py compare) and both are
+# printed, and the same deltas go through the source's own C++ rules
+# (libinput_follow.cpp). A measurement, not a test: it prints and exits 0.
+#
+#
+# Usage (root): tests/e2e/libinput_bed.sh PATH flat|adaptive SPEED [one|two]
+#   PATH: straight, edge, across or varied (libinput_bed.py); two outputs: a
+#   1280x720 one of scale 1 and, to its right, a 2560x1440 one of scale 2.
+# Needs scripts/deps.sh libinput.
+#
+# What Debian 12 needs beyond the packages, all inside a private mount namespace:
+# - umockdev 0.17.16 does not redirect /run/udev/data, so libudev's database
+#   entries of the mock devices (which make them "initialized") go into a tmpfs
+#   mounted over /run/udev;
+# - sway refuses to run as root and libseat 0.7.0's builtin backend needs root,
+#   so sway runs as nobody with LIBSEAT_BACKEND=noop, whose two bugs in 0.7.0
+#   (never enables the seat, opens devices blocking) umockdev_compat.c works
+#   around, as it does umockdev's pty device number;
+# - a pty carries each event to one reader only, so sway and the other reader
+#   get a mouse each: sway's on the seat "noop" (libseat's noop seat name),
+#   the other's on seat0.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+path=${1:?usage: libinput_bed.sh PATH flat|adaptive SPEED [one|two]}
+profile=${2:?profile}
+speed=${3:?speed}
+outputs=${4:-one}
+
+[ "$(id -u)" -eq 0 ] || { echo "libinput_bed: needs root (mount namespace)" >&2; exit 77; }
+for tool in sway umockdev-run wayland-scanner gcc python3 setpriv unshare; do
+  command -v "$tool" >/dev/null || { echo "libinput_bed: $tool missing (scripts/deps.sh libinput)" >&2; exit 77; }
+done
+
+work=$(mktemp -d /tmp/kilopix-libinput-bed.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir -m 700 "$work/run"
+
+# The tools, built for this run.
+xdg=/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml
+wayland-scanner client-header "$xdg" "$work/xdg-shell-client-protocol.h"
+wayland-scanner private-code "$xdg" "$work/xdg-shell-protocol.c"
+gcc -O2 -I"$work" -o "$work/probe" "$here/wayland_pointer_probe.c" "$work/xdg-shell-protocol.c" -lwayland-client
+gcc -O2 -o "$work/deltas" "$here/libinput_deltas.c" -linput -ludev
+gcc -O2 -shared -fPIC -o "$work/compat.so" "$here/umockdev_compat.c" -ldl
+g++ -std=c++20 -O2 -I"$root/sources/libinput/include" -I"$root/core/include" -o "$work/follow" \
+  "$here/libinput_follow.cpp" "$root/sources/libinput/src/output_layout.cpp" \
+  "$root/sources/libinput/src/device_path.cpp" "$root/core/src/sampling.cpp" "$root/core/src/units.cpp"
+
+# Two mice with the same events: event10 for sway, event20 for the other reader.
+mouse=$root/sources/libinput/tests/fixtures/devices/mouse.umockdev
+cp "$mouse" "$work/m10.umockdev"
+sed -e 's/input10/input20/g; s/event10/event20/g; s/MINOR=74/MINOR=84/; s/13:74/13:84/' "$mouse" > "$work/m20.umockdev"
+python3 "$here/libinput_bed.py" ioctl /dev/input/event10 "Kilopix Test Mouse" > "$work/m10.ioctl"
+python3 "$here/libinput_bed.py" ioctl /dev/input/event20 "Kilopix Test Mouse" > "$work/m20.ioctl"
+start=$(cut -d' ' -f1 /proc/uptime) # near CLOCK_MONOTONIC, so libinput sees no lag
+python3 "$here/libinput_bed.py" path "$path" "$start" > "$work/events.evemu"
+span=$(awk '/^E:/ {t=$2} END {print int(t - '"$start"') + 3}' "$work/events.evemu")
+
+if [ "$outputs" = two ]; then
+  layout="0,0,1280,720,1;1280,0,1280,720,2"
+  heads=2
+  outputs_conf=$'output HEADLESS-1 resolution 1280x720 position 0 0 scale 1\noutput HEADLESS-2 resolution 2560x1440 position 1280 0 scale 2'
+else
+  layout="0,0,1280,720,1"
+  heads=1
+  outputs_conf='output HEADLESS-1 resolution 1280x720 position 0 0 scale 1'
+fi
+cat > "$work/sway.conf" <<CONF
+$outputs_conf
+input type:pointer accel_profile $profile
+input type:pointer pointer_accel $speed
+seat seat0 hide_cursor 0
+for_window [app_id="kilopix-probe"] fullscreen enable global
+CONF
+chown -R 65534:65534 "$work" # sway and the readers run as nobody
+
+cat > "$work/inner.sh" <<'INNER'
+set -u
+w=$1 span=$2 heads=$3 profile=$4 speed=$5
+export HOME=$w XDG_RUNTIME_DIR=$w/run LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
+WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$heads LIBSEAT_BACKEND=noop \
+  sway -c "$w/sway.conf" > "$w/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 50); do [ -S "$w/run/wayland-1" ] && break; sleep 0.1; done
+WAYLAND_DISPLAY=wayland-1 "$w/probe" kilopix-probe > "$w/truth.txt" 2> "$w/probe.log" &
+probe_pid=$!
+"$w/deltas" seat0 "$profile" "$speed" > "$w/deltas.txt" 2> "$w/deltas.log" &
+deltas_pid=$!
+sleep 1
+SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock) swaymsg -t get_inputs -r > "$w/inputs.json" 2>&1
+SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock) swaymsg -t get_outputs -r > "$w/outputs.json" 2>&1
+sleep "$span"
+kill "$deltas_pid" "$probe_pid" "$sway_pid" 2>/dev/null
+wait 2>/dev/null
+INNER
+
+unshare --mount bash -c '
+  set -e
+  w=$1
+  mount -o remount,bind,ro /dev
+  mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && mkdir /run/udev/data
+  # The database entries udev would have written (see above).
+  printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n" > /run/udev/data/c13:74
+  printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n" > /run/udev/data/c13:84
+  # umockdev-run waits for its replay, which blocks once no one reads: bounded.
+  setpriv --reuid=65534 --regid=65534 --clear-groups timeout --kill-after=5 $(($2 + 30)) \
+    umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
+      -i /dev/input/event10="$w/m10.ioctl" -i /dev/input/event20="$w/m20.ioctl" \
+      -e /dev/input/event10="$w/events.evemu" -e /dev/input/event20="$w/events.evemu" \
+      -- bash "$w/inner.sh" "$w" "$2" "$3" "$4" "$5"
+' bed "$work" "$span" "$heads" "$profile" "$speed" || echo "libinput_bed: the bed ended by its time limit" >&2
+
+echo "== $path, $profile $speed, $outputs output(s)"
+grep -h "profile" "$work/deltas.log" || true
+python3 -c 'import json,sys; [print("sway:", i["identifier"], i["libinput"].get("accel_profile"), i["libinput"].get("accel_speed")) for i in json.load(open(sys.argv[1])) if i["type"]=="pointer"]' "$work/inputs.json" || cat "$work/inputs.json"
+if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
+python3 "$here/libinput_bed.py" compare "$layout" "$work/truth.txt" "$work/deltas.txt"
+# The same deltas through the source's own C++ rules, from where sway's pointer entered the probe.
+read -r _ _ ex ey < <(grep -m1 '^enter' "$work/truth.txt")
+echo "libinput source rules: $("$work/follow" "$layout" "$(awk "BEGIN {print $ex / 256}")" \
+  "$(awk "BEGIN {print $ey / 256}")" < "$work/deltas.txt" | tr '\n' ' ')"
