@@ -1,0 +1,36 @@
+#include "platform/win32_timer_resolution.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace kilopix::ui {
+
+TimerResolutionOptOut keepTimerResolution()
+{
+    // Looked up at run time: older systems lack the call, and the program must start there too.
+    using SetInformation = BOOL(WINAPI*)(HANDLE, PROCESS_INFORMATION_CLASS, LPVOID, DWORD);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto set = kernel ? reinterpret_cast<SetInformation>(
+                         reinterpret_cast<void (*)()>(GetProcAddress(kernel, "SetProcessInformation")))
+                            : nullptr;
+    if (!set)
+        return TimerResolutionOptOut::NotOffered;
+    PROCESS_POWER_THROTTLING_STATE state{};
+    state.Version = PROCESS_POWER_THROTTLING_CURRENT_VERSION;
+    state.ControlMask = PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION;
+    state.StateMask = 0; // controlled, and off: never throttle the timer
+    if (set(GetCurrentProcess(), ProcessPowerThrottling, &state, sizeof state))
+        return TimerResolutionOptOut::Granted;
+    const DWORD error = GetLastError();
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED
+                   || error == ERROR_CALL_NOT_IMPLEMENTED
+               ? TimerResolutionOptOut::NotOffered
+               : TimerResolutionOptOut::Refused;
+}
+
+} // namespace kilopix::ui
