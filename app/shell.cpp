@@ -54,8 +54,10 @@ void quitOnRequest(void*) { QCoreApplication::quit(); }
 
 void keepFullRateTimer()
 {
-    if (kilopix::ui::keepTimerResolution() == kilopix::ui::TimerResolutionOptOut::Refused)
-        std::fprintf(stderr, "kilopix: the system keeps throttling the sampling timer while minimized\n");
+    const kilopix::ui::TimerResolutionOptOut r = kilopix::ui::keepTimerResolution();
+    if (!r.granted)
+        std::fprintf(stderr, "kilopix: no opt-out of timer throttling while minimized (error %lu)\n",
+                     r.error);
 }
 
 // Test builds say whether raw input paces the sampling, so a test knows which path it measured.

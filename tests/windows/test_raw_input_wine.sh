@@ -16,14 +16,15 @@ raw_dir="$E2E_DIR/../raw-input"
 cp -r "$(dirname "$WIN_EXE")" "$raw_dir"
 cp "$2" "$raw_dir/kilopix.exe"
 WIN_EXE="$raw_dir/kilopix.exe"
-"$KILOPIX_WINE" "$3" >/dev/null 2>&1 &
+cover_exe=$3
+"$KILOPIX_WINE" "$cover_exe" >/dev/null 2>&1 &
 cover_pid=$!
 end_cover() {
-  "$KILOPIX_WINE" taskkill.exe /im "$(basename "$3")" >/dev/null 2>&1 || true
+  "$KILOPIX_WINE" taskkill.exe /im "$(basename "$cover_exe")" >/dev/null 2>&1 || true
   wait "$cover_pid" 2>/dev/null || true
   wine_cleanup
 }
-trap 'end_cover "$@"' EXIT
+trap end_cover EXIT
 wine_window '^kilopix test cover$' >/dev/null || e2e_fail "the covering window is not shown"
 
 # start_case X,Y: the program started with the pointer resting there.
@@ -35,6 +36,9 @@ start_case() {
   e2e_wait_file
   e2e_until 30 grep -q 'sampling: raw input' "$E2E_DIR/../stderr.log" ||
     e2e_fail "the test build did not take raw input: $(cat "$E2E_DIR/../stderr.log")"
+  # The bar comes after the start's own read of the pointer.
+  wine_bar >/dev/null
+  wine_rest
 }
 end_case() {
   wine_rest

@@ -5,14 +5,14 @@
 
 namespace kilopix::ui {
 
-enum class TimerResolutionOptOut {
-    Granted,    // the system keeps the resolution the program asks for
-    NotOffered, // this system has no such setting (before Windows 10 2004, or Wine)
-    Refused,    // the system has it and said no
+struct TimerResolutionOptOut {
+    bool granted = false;
+    unsigned long error = 0; // the system's error code where it was not granted
 };
 
 // Opts the process out of that throttling (ProcessPowerThrottling with
-// PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION).
+// PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION). Systems without the throttling
+// (Windows 10, Wine) need no opt-out and may not know the setting.
 TimerResolutionOptOut keepTimerResolution();
 
 } // namespace kilopix::ui
