@@ -9,6 +9,8 @@ add_library(kilopix_platform_win32 STATIC
     ${CMAKE_CURRENT_LIST_DIR}/win32_pointer_wakeup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32_event_sampling.h
     ${CMAKE_CURRENT_LIST_DIR}/win32_event_sampling.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32_hidden_window.h
+    ${CMAKE_CURRENT_LIST_DIR}/win32_hidden_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32_session_window.h
     ${CMAKE_CURRENT_LIST_DIR}/win32_session_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/win32_timer_resolution.h

@@ -1,25 +1,14 @@
 #include "platform/win32_session_window.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32_hidden_window.h"
 
 namespace kilopix::ui {
 
 struct Win32SessionWindowProc {
     static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
-        auto* self = reinterpret_cast<Win32SessionWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto* self = static_cast<Win32SessionWindow*>(hiddenWindowOwner(hwnd, msg, lParam));
         switch (msg) {
-        case WM_NCCREATE: {
-            const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-            break;
-        }
         case WM_QUERYENDSESSION: return TRUE; // never holds up a logoff or a shutdown
         case WM_ENDSESSION:
             if (wParam && self && self->sessionEnds_)
@@ -47,34 +36,18 @@ bool Win32SessionWindow::start()
     if (window_)
         return true;
     error_.clear();
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Win32SessionWindowProc::proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kSessionWindowClass;
-    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        error_ = "cannot register the session window class (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
     // Top-level, so that the session's messages reach it (a message-only window gets
     // none); never shown, and a tool window, so never on the taskbar either.
-    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, kSessionWindowClass, L"Kilopix", WS_POPUP, 0, 0, 0, 0,
-                                nullptr, nullptr, instance, this);
-    if (!hwnd) {
-        error_ = "cannot create the session window (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    window_ = hwnd;
-    return true;
+    window_ = createHiddenWindow(kSessionWindowClass, &Win32SessionWindowProc::proc, WS_EX_TOOLWINDOW,
+                                 WS_POPUP, nullptr, this, error_);
+    return window_ != nullptr;
 }
 
 void Win32SessionWindow::stop() noexcept
 {
     if (!window_)
         return;
-    SetWindowLongPtrW(static_cast<HWND>(window_), GWLP_USERDATA, 0);
-    DestroyWindow(static_cast<HWND>(window_));
+    releaseHiddenWindow(static_cast<HWND>(window_));
     window_ = nullptr;
 }
 
