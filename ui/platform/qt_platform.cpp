@@ -136,9 +136,13 @@ std::optional<Point> QtPlatform::tryCursorPos()
 
 Point QtPlatform::cursorPos()
 {
+#ifdef _WIN32
+    return win32_.cursorPos();
+#else
     if (const std::optional<Point> p = tryCursorPos())
         return *p;
     return last_;
+#endif
 }
 
 std::int32_t QtPlatform::primaryScreenWidth()
