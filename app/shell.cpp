@@ -15,6 +15,12 @@
 
 #include <QMessageBox>
 
+#ifdef _WIN32
+#include "platform/win32_event_sampling.h"
+#include "platform/win32_session_window.h"
+#include "platform/win32_timer_resolution.h"
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,18 +32,47 @@ namespace kilopix::app {
 namespace {
 
 // The main window while it exists. When the process ends without destroying it
-// (the X connection broke and the toolkit calls exit()), the save still happens.
+// (the X connection broke and the toolkit calls exit(); the session ends and
+// Windows ends the process), the save still happens.
 TForm1* liveMainWindow = nullptr;
 
-extern "C" void saveOnUnexpectedExit()
+// The exit save, done once, whichever way of ending comes first.
+void saveNow()
 {
     if (liveMainWindow)
         liveMainWindow->FormDestroy();
 }
 
+extern "C" void saveOnUnexpectedExit() { saveNow(); }
+
+#ifdef _WIN32
+// Windows' own ways of ending: the session's end, where the process is ended as
+// soon as the window has answered, so the save is done before that; and a close
+// request (the installer, taskkill), which ends the program as "Konec" does.
+void saveAtSessionEnd(void*) { saveNow(); }
+void quitOnRequest(void*) { QCoreApplication::quit(); }
+
+void keepFullRateTimer()
+{
+    const kilopix::ui::TimerResolutionOptOut r = kilopix::ui::keepTimerResolution();
+    if (!r.granted)
+        std::fprintf(stderr, "kilopix: no opt-out of timer throttling while minimized (error %lu)\n",
+                     r.error);
+}
+
+// Test builds say whether raw input paces the sampling, so a test knows which path it measured.
+void tellSamplingPath(const kilopix::PointerSampling& sampling, kilopix::ui::SamplingChoice choice)
+{
+    if (choice.rawInputUnderWine)
+        std::fprintf(stderr, "kilopix: sampling: %s\n",
+                     dynamic_cast<const kilopix::ui::Win32EventSampling*>(&sampling) ? "raw input"
+                                                                                     : "polling");
+}
+#endif
+
 } // namespace
 
-int runProgram(Application& app)
+int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
 {
     app.setQuitOnLastWindowClosed(false); // the main window ends the program itself
     app.setWindowIcon(kilopix::ui::applicationIcon());
@@ -64,13 +99,24 @@ int runProgram(Application& app)
         std::atexit(saveOnUnexpectedExit);
         registered = true;
     }
+    // Qt ends its loop with aboutToQuit; at the end of a Windows session it emits it
+    // and nothing more, since the process is ended right after: save there.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &saveNow);
 
     kilopix::ui::QtPlatform desktop;
     kilopix::SteadyClock clock;
     // Raw pointer input paces the sampling timer where the desktop offers it.
     // Declared before the windows, so it outlives the sampling timer's owner.
     const std::unique_ptr<kilopix::PointerSampling> sampling =
-        kilopix::ui::startPointerSampling(desktop, clock);
+        kilopix::ui::startPointerSampling(desktop, clock, samplingChoice);
+#ifdef _WIN32
+    keepFullRateTimer();
+    tellSamplingPath(*sampling, samplingChoice);
+    kilopix::ui::Win32SessionWindow sessionWindow(&saveAtSessionEnd, &quitOnRequest, nullptr);
+    if (!sessionWindow.start())
+        std::fprintf(stderr, "kilopix: %s; the installer cannot ask this run to close\n",
+                     sessionWindow.error().c_str());
+#endif
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2;
     std::unique_ptr<TSt> St;

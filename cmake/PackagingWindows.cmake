@@ -56,7 +56,16 @@ foreach(_name libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
 endforeach()
 add_custom_target(kilopix_windows_runtime ALL DEPENDS ${_kilopix_runtime_files})
 
-install(TARGETS kilopix RUNTIME DESTINATION .)
+# The program itself, stripped too: the build keeps its symbols for debugging, the
+# packages ship it without (about half the size).
+set(_kilopix_stripped_exe ${PROJECT_BINARY_DIR}/stripped/kilopix.exe)
+add_custom_command(OUTPUT ${_kilopix_stripped_exe}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/stripped
+                   COMMAND ${KILOPIX_WIN_STRIP} --strip-all -o ${_kilopix_stripped_exe} $<TARGET_FILE:kilopix>
+                   DEPENDS kilopix VERBATIM)
+add_custom_target(kilopix_stripped ALL DEPENDS ${_kilopix_stripped_exe})
+
+install(PROGRAMS ${_kilopix_stripped_exe} DESTINATION .)
 install(DIRECTORY ${_kilopix_runtime_dir}/ DESTINATION .)
 
 # The readme of the folder and the licences, with Windows line ends for Notepad.

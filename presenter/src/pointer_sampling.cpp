@@ -27,13 +27,43 @@ void PointerSampling::release()
     sink_ = nullptr;
 }
 
-Point PointerSampling::cursorPos()
+Point PointerSampling::readPointer()
 {
-    lastRead_ = readPointer();
+    if (const std::optional<Point> p = desktop_.tryCursorPos())
+        return *p;
+    readFailed_ = true;
     return lastRead_;
 }
 
-void PointerSampling::sampleNow() { sample(cursorPos()); }
+Point PointerSampling::cursorPos()
+{
+    readFailed_ = false;
+    lastRead_ = readPointer();
+    if (readFailed_)
+        lost_ = true;
+    return lastRead_;
+}
+
+void PointerSampling::sampleNow()
+{
+    const Point p = cursorPos();
+    if (readFailed_) {
+        afterSample(); // nothing known, nothing sampled; the pacing goes on
+        return;
+    }
+    if (std::exchange(lost_, false))
+        restartFrom(p); // the pointer may have gone anywhere meanwhile: no step to it
+    else
+        sample(p);
+}
+
+void PointerSampling::restartFrom(Point p)
+{
+    lastSeen_ = p;
+    if (restartAt_)
+        restartAt_(p);
+    afterSample();
+}
 
 void PointerSampling::positionPushed(Point p)
 {

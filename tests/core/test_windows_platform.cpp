@@ -1,9 +1,14 @@
-// The Windows platform layer on its own: cursor, text conversion for the message
-// box, and the raw input wake-up, driven with synthetic input (SendInput).
+// The Windows platform layer on its own: cursor (also where the system refuses to
+// tell), text conversion for the message box, the raw input wake-up, driven with
+// synthetic input (SendInput), the session window and the timer's resolution.
 #include "platform/win32_event_sampling.h"
 #include "platform/win32_platform.h"
 #include "platform/win32_pointer_wakeup.h"
+#include "platform/win32_session_window.h"
+#include "platform/win32_timer_resolution.h"
 #include "presenter/clock.h"
+#include "presenter/pointer_sampling.h"
+#include "kilopix/sampling.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +17,12 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using kilopix::Point;
 using kilopix::ui::currentWin32Host;
@@ -172,5 +180,114 @@ INSTANTIATE_TEST_SUITE_P(Table, SamplingOnHost,
                          testing::Values(HostCase{"Windows", Win32Host::Windows, true},
                                          HostCase{"WinePollsPlainly", Win32Host::Wine, false}),
                          [](const testing::TestParamInfo<HostCase>& i) { return std::string(i.param.name); });
+
+struct SessionCounts {
+    int ends = 0;
+    int closes = 0;
+    static void ended(void* self) { ++static_cast<SessionCounts*>(self)->ends; }
+    static void closed(void* self) { ++static_cast<SessionCounts*>(self)->closes; }
+};
+
+// What Windows sends at a logoff or shutdown, and what the installer sends, as the
+// session window answers it. The installer finds the window by its class.
+TEST(Win32SessionWindow, AnswersTheSessionsEndAndCloseRequests)
+{
+    SessionCounts counts;
+    kilopix::ui::Win32SessionWindow window(&SessionCounts::ended, &SessionCounts::closed, &counts);
+    ASSERT_TRUE(window.start()) << window.error();
+    HWND hwnd = FindWindowW(kilopix::ui::kSessionWindowClass, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+
+    EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE); // never blocks
+    EXPECT_EQ(counts.ends, 0);
+    SendMessageW(hwnd, WM_ENDSESSION, FALSE, 0); // the logoff was cancelled
+    EXPECT_EQ(counts.ends, 0);
+    SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(counts.ends, 1);
+    EXPECT_EQ(counts.closes, 0);
+
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(counts.closes, 1);
+    EXPECT_TRUE(IsWindow(hwnd)); // the program ends itself, and the window with it
+
+    window.stop();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(FindWindowW(kilopix::ui::kSessionWindowClass, nullptr), nullptr);
+}
+
+// Windows 11 grants the opt-out of timer throttling. Wine has no such throttling
+// and, as measured with Wine 8, does not take the setting: the program starts
+// all the same.
+TEST(Win32TimerResolution, TheOptOutIsGrantedOnWindows)
+{
+    const kilopix::ui::TimerResolutionOptOut r = kilopix::ui::keepTimerResolution();
+    std::printf("timer resolution opt-out: %s (error %lu)\n", r.granted ? "granted" : "not granted", r.error);
+    if (std::getenv("KILOPIX_TEST_UNDER_WINE"))
+        GTEST_SKIP() << "Wine does not throttle timers";
+    EXPECT_TRUE(r.granted) << "error " << r.error;
+}
+
+// The system's answers in order, for a Win32Platform that reads them instead of
+// GetCursorPos: a position, or a refusal (the secure desktop).
+std::vector<std::optional<Point>> scriptedReads;
+std::size_t nextRead = 0;
+bool scriptedCursor(Point& out)
+{
+    const std::optional<Point> r = nextRead < scriptedReads.size() ? scriptedReads[nextRead] : std::nullopt;
+    ++nextRead;
+    if (r)
+        out = *r;
+    return r.has_value();
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::optional<Point>> reads; // the first is the start-up's
+    double pixels;
+    Point lastGood;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedReads : public testing::TestWithParam<RefusalCase> {};
+
+// Reads the system refuses (the lock screen, a UAC prompt) are no samples, and the
+// first good read after them starts afresh: the pointer's leap meanwhile adds nothing.
+TEST_P(RefusedReads, AddNoStepForTheGap)
+{
+    scriptedReads = GetParam().reads;
+    nextRead = 0;
+    Win32Platform desktop(&scriptedCursor);
+    kilopix::SteadyClock clock;
+    kilopix::PointerSampling sampling(desktop, clock);
+    kilopix::MeterState state;
+    state.unitCode = kilopix::Pixels;
+    state.lastPos = sampling.cursorPos();
+    struct : kilopix::SamplingTimer {
+        void setInterval(int) override {}
+    } timer;
+    sampling.drive(
+        timer, [&](Point p) { kilopix::sampleStep(state, p); }, [&](Point p) { state.lastPos = p; });
+    while (nextRead < scriptedReads.size())
+        sampling.sampleNow();
+    EXPECT_EQ(state.distance, GetParam().pixels);
+    EXPECT_EQ(desktop.cursorPos(), GetParam().lastGood); // past the script: refused, the last good one
+}
+
+constexpr std::optional<Point> kRefused = std::nullopt;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedReads,
+    testing::Values(
+        RefusalCase{"NoneRefused", {Point{0, 0}, Point{3, 4}, Point{6, 8}}, 10.0, Point{6, 8}},
+        RefusalCase{"ALockedSessionThenElsewhere",
+                    {Point{0, 0}, Point{3, 4}, kRefused, kRefused, kRefused, Point{700, 500}, Point{703, 504}},
+                    10.0, Point{703, 504}},
+        RefusalCase{"RefusedAtStartUp", {kRefused, Point{400, 300}, Point{403, 304}}, 5.0, Point{403, 304}},
+        RefusalCase{"RefusedToTheEnd", {Point{0, 0}, Point{3, 4}, kRefused, kRefused}, 5.0, Point{3, 4}}),
+    [](const testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 } // namespace

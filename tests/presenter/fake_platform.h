@@ -7,6 +7,7 @@
 #include "presenter/pointer_sampling.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +21,17 @@ public:
     std::vector<std::pair<std::string, std::string>> boxes; // caption, text
     std::function<void()> whileBoxOpen;                     // runs "inside" the modal box
     bool boxConfirmed = true;                               // false: the box ends as the program quits
+    int failingReads = 0; // this many reads fail next, as on the secure desktop
 
     Point cursorPos() override { return cursor; }
+    std::optional<Point> tryCursorPos() override
+    {
+        if (failingReads > 0) {
+            --failingReads;
+            return std::nullopt;
+        }
+        return cursor;
+    }
     std::int32_t primaryScreenWidth() override { return screenWidth; }
     bool informationBox(std::string_view caption, std::string_view text) override
     {

@@ -5,9 +5,13 @@
 #include "recording_view.h"
 
 #include "presenter/pointer_sampling.h"
+#include "kilopix/sampling.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -213,5 +217,65 @@ TEST_F(PointerPacing, ReleasedSamplingNoLongerDrivesTheTimer)
     EXPECT_TRUE(samples.empty());
     EXPECT_EQ(timer.intervals.size(), applied);
 }
+
+} // namespace
+
+namespace {
+
+// A read of the pointer in a test path: a position, or a read the desktop refuses.
+constexpr std::optional<Point> kRefused = std::nullopt;
+
+struct FailedReadCase {
+    const char* name;
+    bool startRefused; // the read at start-up fails too
+    std::vector<std::optional<Point>> reads;
+    double pixels;
+};
+
+void PrintTo(const FailedReadCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedReads : public testing::TestWithParam<FailedReadCase> {};
+
+// Each refused read is no sample; the first good one after it starts afresh, so
+// wherever the pointer went in between adds nothing.
+TEST_P(FailedReads, AddNoStepForTheGap)
+{
+    kilopix::test::FakePlatform desktop;
+    kilopix::test::FakeClock clock;
+    RecordingTimer timer;
+    PointerSampling s(desktop, clock, SamplingPace::FastWhileMoving);
+    kilopix::MeterState state;
+    state.unitCode = kilopix::Pixels;
+    desktop.cursor = {0, 0};
+    desktop.failingReads = GetParam().startRefused ? 1 : 0;
+    state.lastPos = s.cursorPos();
+    s.drive(
+        timer, [&](Point p) { kilopix::sampleStep(state, p); }, [&](Point p) { state.lastPos = p; });
+    for (const std::optional<Point>& read : GetParam().reads) {
+        clock.now += 1;
+        if (read)
+            desktop.cursor = *read;
+        else
+            desktop.failingReads = 1;
+        s.sampleNow();
+        EXPECT_EQ(state.lastPos, desktop.cursor);
+    }
+    EXPECT_EQ(state.distance, GetParam().pixels);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedReads,
+    testing::Values(
+        FailedReadCase{"NoneFailed", false, {Point{3, 4}, Point{6, 8}}, 10.0},
+        FailedReadCase{"OneThenElsewhere", false, {Point{3, 4}, kRefused, Point{300, 400}, Point{303, 404}}, 10.0},
+        FailedReadCase{"ALockedSessionThenElsewhere", false,
+                       {Point{3, 4}, kRefused, kRefused, kRefused, kRefused, kRefused, Point{900, 10}, Point{903, 14}},
+                       10.0},
+        FailedReadCase{"ThenBackWhereItWas", false, {Point{3, 4}, kRefused, Point{3, 4}, Point{6, 8}}, 10.0},
+        FailedReadCase{"AtStartUp", true, {Point{300, 400}, Point{303, 404}}, 5.0},
+        FailedReadCase{"AtStartUpAndAfter", true, {kRefused, Point{300, 400}, Point{303, 404}}, 5.0}),
+    [](const testing::TestParamInfo<FailedReadCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 } // namespace

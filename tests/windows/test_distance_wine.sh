@@ -2,8 +2,9 @@
 # Collinear pointer paths give exact totals under Wine, in pixels and in
 # centimetres (this 1024 px wide display has 32 px per centimetre at the default
 # calibration). Other paths may lose steps there: outside its own windows Wine
-# answers GetCursorPos from a cache up to 100 ms old. The program ends by WM_CLOSE,
-# as at the end of a Windows session, and saves.
+# answers GetCursorPos from a cache up to 100 ms old. The program is closed with
+# WM_CLOSE (taskkill, as when its taskbar entry is closed) and saves; the end of
+# the session is test_session_end_wine.sh.
 # Usage: test_distance_wine.sh ZIP
 source "$(dirname "$0")/wine_harness.sh"
 wine_setup "$1"

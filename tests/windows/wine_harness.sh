@@ -12,8 +12,10 @@
 #   wine_start [VAR=value...]  start the program in $E2E_DIR (wine's pid in $E2E_PID)
 #   wine_window RE             wait for a shown window whose name matches RE, print it
 #   wine_bar                   wait for the bar (181 x 15) and print it
-#   wine_close                 ask the program to close (WM_CLOSE, as Windows does
-#                              at logoff) and wait for its end ($E2E_STATUS)
+#   wine_close                 ask the program to close (WM_CLOSE through taskkill,
+#                              as when its taskbar entry is closed; the end of the
+#                              session is something else) and wait for its end
+#                              ($E2E_STATUS)
 #   wine_quit_from_menu        right click on the bar, "Konec"; waits for the end
 #   wine_rest                  let the program see where the pointer now is
 # Everything is cleaned up on exit.

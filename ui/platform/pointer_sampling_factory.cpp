@@ -20,11 +20,12 @@ namespace kilopix::ui {
 
 namespace {
 
-using Candidate = std::unique_ptr<PointerSampling> (*)(Platform&, Clock&, std::vector<NoticeReport>&);
+using Candidate = std::unique_ptr<PointerSampling> (*)(Platform&, Clock&, SamplingChoice,
+                                                       std::vector<NoticeReport>&);
 
 #if defined(KILOPIX_HAVE_DBUS)
 template <class Backend>
-std::unique_ptr<PointerSampling> compositor(Platform& desktop, Clock& clock,
+std::unique_ptr<PointerSampling> compositor(Platform& desktop, Clock& clock, SamplingChoice,
                                             std::vector<NoticeReport>& notices)
 {
     return CompositorSampling::start(desktop, clock, std::make_unique<Backend>(), notices);
@@ -43,11 +44,14 @@ std::vector<Candidate> candidates()
     }
 #endif
 #if defined(KILOPIX_HAVE_X11_EVENTS)
-    out.push_back(&X11EventSampling::start);
+    out.push_back([](Platform& desktop, Clock& clock, SamplingChoice, std::vector<NoticeReport>& notices) {
+        return X11EventSampling::start(desktop, clock, notices);
+    });
 #endif
 #if defined(_WIN32)
-    out.push_back([](Platform& desktop, Clock& clock, std::vector<NoticeReport>&) {
-        return Win32EventSampling::startOn(currentWin32Host(), desktop, clock);
+    out.push_back([](Platform& desktop, Clock& clock, SamplingChoice choice, std::vector<NoticeReport>&) {
+        const Win32Host host = choice.rawInputUnderWine ? Win32Host::Windows : currentWin32Host();
+        return Win32EventSampling::startOn(host, desktop, clock);
     });
 #endif
     return out;
@@ -55,12 +59,12 @@ std::vector<Candidate> candidates()
 
 } // namespace
 
-std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& clock)
+std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& clock, SamplingChoice choice)
 {
     std::vector<NoticeReport> notices;
     std::unique_ptr<PointerSampling> sampling;
     for (const Candidate start : candidates()) {
-        if ((sampling = start(desktop, clock, notices)))
+        if ((sampling = start(desktop, clock, choice, notices)))
             break;
     }
     if (!sampling)

@@ -9,8 +9,15 @@
 
 namespace kilopix::ui {
 
+struct SamplingChoice {
+    // Raw input paces the sampling under Wine too. Only for the test of that path:
+    // Wine delivers raw input only while the pointer is over one of its windows.
+    bool rawInputUnderWine = false;
+};
+
 // Never nothing. Problems found on the way (a Wayland session) are reported
 // through the returned sampling's notices.
-std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& clock);
+std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& clock,
+                                                      SamplingChoice choice = {});
 
 } // namespace kilopix::ui

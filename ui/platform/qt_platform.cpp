@@ -1,12 +1,16 @@
 #include "platform/qt_platform.h"
 
+#include "platform/screen_map.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 
+#include <array>
 #include <cmath>
+#include <span>
 
 #if defined(KILOPIX_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -17,32 +21,33 @@ namespace kilopix::ui {
 
 namespace {
 
-// Qt keeps each screen's top-left corner at its native position and scales around
-// it, so a point maps as origin + (p - origin) * factor.
-// Called on every sampling tick: a plain walk over the screen list, which is shared,
-// not copied (QGuiApplication::screenAt builds a list of siblings per call).
-QScreen* screenForLogical(QPoint p)
-{
-    const auto screens = QGuiApplication::screens();
-    for (QScreen* s : screens) {
-        if (s->geometry().contains(p))
-            return s;
-    }
-    return QGuiApplication::primaryScreen();
-}
+// Qt's screens as the screen map sees them; a desktop of more than 16 screens is
+// mapped by its first 16. On the stack: called on every sampling tick on X11.
+struct Screens {
+    std::array<ScreenArea, 16> areas{};
+    std::size_t count = 0;
+    std::size_t primary = 0;
 
-QScreen* screenForDevice(QPoint p)
-{
-    const auto screens = QGuiApplication::screens();
-    for (QScreen* s : screens) {
-        const QRect g = s->geometry();
-        const qreal f = s->devicePixelRatio();
-        const QRect native(g.topLeft(), QSize(qRound(g.width() * f), qRound(g.height() * f)));
-        if (native.contains(p))
-            return s;
+    Screens()
+    {
+        const QScreen* first = QGuiApplication::primaryScreen();
+        // The list is shared, not copied (QGuiApplication::screenAt builds one per call).
+        const auto all = QGuiApplication::screens();
+        for (QScreen* s : all) {
+            if (count == areas.size())
+                break;
+            const QRect g = s->geometry();
+            areas[count] = {g.x(), g.y(), g.width(), g.height(), s->devicePixelRatio()};
+            if (s == first)
+                primary = count;
+            ++count;
+        }
     }
-    return QGuiApplication::primaryScreen();
-}
+    std::span<const ScreenArea> span() const { return {areas.data(), count}; }
+};
+
+QPoint toQPoint(Point p) { return {p.x, p.y}; }
+Point fromQPoint(QPoint p) { return {p.x(), p.y()}; }
 
 // Notes the application's quit event, which ends a modal box's loop.
 class QuitWatch final : public QObject {
@@ -73,26 +78,20 @@ int toInt32(qreal v)
 
 QPoint logicalToDevice(QPoint logical)
 {
-    const QScreen* s = screenForLogical(logical);
-    if (!s)
+    const Screens screens;
+    if (screens.count == 0)
         return logical;
-    const qreal f = s->devicePixelRatio();
-    if (f == 1.0)
-        return logical;
-    const QPoint o = s->geometry().topLeft();
-    return {toInt32(o.x() + (logical.x() - o.x()) * f), toInt32(o.y() + (logical.y() - o.y()) * f)};
+    const std::size_t i = screenForLogical(screens.span(), fromQPoint(logical), screens.primary);
+    return toQPoint(kilopix::ui::logicalToDevice(screens.areas[i], fromQPoint(logical)));
 }
 
 QPoint deviceToLogical(QPoint device)
 {
-    const QScreen* s = screenForDevice(device);
-    if (!s)
+    const Screens screens;
+    if (screens.count == 0)
         return device;
-    const qreal f = s->devicePixelRatio();
-    if (f == 1.0 || f <= 0.0)
-        return device;
-    const QPoint o = s->geometry().topLeft();
-    return {toInt32(o.x() + (device.x() - o.x()) / f), toInt32(o.y() + (device.y() - o.y()) / f)};
+    const std::size_t i = screenForDevice(screens.span(), fromQPoint(device), screens.primary);
+    return toQPoint(kilopix::ui::deviceToLogical(screens.areas[i], fromQPoint(device)));
 }
 
 int deviceToLogicalLength(int device)
@@ -122,21 +121,40 @@ bool QtPlatform::connectionBroken() const
 #endif
 }
 
-Point QtPlatform::cursorPos()
+std::optional<Point> QtPlatform::tryCursorPos()
 {
+#ifdef _WIN32
+    return win32_.tryCursorPos();
+#else
     const QPoint p = logicalToDevice(QCursor::pos());
     if (connectionBroken())
-        return last_;
+        return std::nullopt;
     last_ = {p.x(), p.y()};
     return last_;
+#endif
+}
+
+Point QtPlatform::cursorPos()
+{
+#ifdef _WIN32
+    return win32_.cursorPos();
+#else
+    if (const std::optional<Point> p = tryCursorPos())
+        return *p;
+    return last_;
+#endif
 }
 
 std::int32_t QtPlatform::primaryScreenWidth()
 {
+#ifdef _WIN32
+    return win32_.primaryScreenWidth();
+#else
     const QScreen* s = QGuiApplication::primaryScreen();
     if (!s)
         return 0; // refused by the core: the width in force stays
     return toInt32(s->geometry().width() * s->devicePixelRatio());
+#endif
 }
 
 bool QtPlatform::informationBox(std::string_view caption, std::string_view text)

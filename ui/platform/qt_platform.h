@@ -1,11 +1,17 @@
 #pragma once
 // The desktop side of the platform layer, on top of Qt. Qt reports positions in
 // logical (scaled) pixels; the program counts device pixels, so this is also where
-// the two are converted.
+// the two are converted. On Windows the cursor and the screen width come from the
+// Win32 layer in device pixels, exactly, never through Qt's rounded positions.
 
 #include "presenter/platform.h"
+#ifdef _WIN32
+#include "platform/win32_platform.h"
+#endif
 
 #include <QPoint>
+
+#include <optional>
 
 namespace kilopix::ui {
 
@@ -13,8 +19,10 @@ class QtPlatform final : public Platform {
 public:
     QtPlatform();
 
-    // Where the pointer cannot be read (the display connection is gone), the last
-    // position read is reported again: a failed query must not count as a leap.
+    // Where the pointer cannot be read (the display connection is gone, Windows'
+    // secure desktop), nothing; cursorPos() then reports the last position read
+    // again: a failed query must not count as a leap.
+    std::optional<Point> tryCursorPos() override;
     Point cursorPos() override;
     std::int32_t primaryScreenWidth() override;
     bool informationBox(std::string_view caption, std::string_view text) override;
@@ -24,6 +32,9 @@ private:
 
     Point last_{};
     void* xcbConnection_ = nullptr; // X11 only
+#ifdef _WIN32
+    Win32Platform win32_;
+#endif
 };
 
 // Screen position conversions for the screen that holds the point. With a scale

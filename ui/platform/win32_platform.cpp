@@ -33,11 +33,27 @@ Win32Host currentWin32Host()
     return ntdll && GetProcAddress(ntdll, "wine_get_version") ? Win32Host::Wine : Win32Host::Windows;
 }
 
-Point Win32Platform::cursorPos()
+bool readSystemCursor(Point& out)
 {
     POINT p{};
-    if (GetCursorPos(&p))
-        lastGood_ = Point{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
+    if (!GetCursorPos(&p))
+        return false;
+    out = Point{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
+    return true;
+}
+
+std::optional<Point> Win32Platform::tryCursorPos()
+{
+    Point p;
+    if (!read_ || !read_(p))
+        return std::nullopt;
+    lastGood_ = p;
+    return p;
+}
+
+Point Win32Platform::cursorPos()
+{
+    tryCursorPos();
     return lastGood_;
 }
 

@@ -1,19 +1,32 @@
 #pragma once
 // The Windows desktop behind the Platform interface: cursor, primary screen width
-// and the information box, straight from user32. Qt-free.
+// and the information box, straight from user32. Qt-free. Positions and the width
+// are in device pixels: the program declares itself per-monitor DPI aware (its
+// manifest), so the system scales neither.
 
 #include "presenter/platform.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace kilopix::ui {
 
+// One read of the cursor: true with the position, false when the system refuses.
+using CursorReader = bool (*)(Point& out);
+
+// GetCursorPos.
+bool readSystemCursor(Point& out);
+
 class Win32Platform final : public Platform {
 public:
-    // GetCursorPos. When the system refuses (the secure desktop of a locked
-    // workstation or a UAC prompt), the last position read is returned instead, so
-    // the sampling step sees no movement rather than a leap to the screen origin.
+    // `read` is the system's cursor; tests put a reader of their own there.
+    explicit Win32Platform(CursorReader read = &readSystemCursor) : read_(read) {}
+
+    // The cursor, or nothing when the system refuses (the secure desktop of a
+    // locked workstation or a UAC prompt): no sample is taken then.
+    std::optional<Point> tryCursorPos() override;
+    // The same, with the last position read where the system refuses.
     Point cursorPos() override;
 
     // GetSystemMetrics(SM_CXSCREEN); 0 when the system cannot tell, which the core
@@ -25,6 +38,7 @@ public:
     bool informationBox(std::string_view caption, std::string_view text) override;
 
 private:
+    CursorReader read_;
     Point lastGood_{};
 };
 

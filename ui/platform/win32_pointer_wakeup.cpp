@@ -1,12 +1,6 @@
 #include "platform/win32_pointer_wakeup.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32_hidden_window.h"
 
 namespace kilopix::ui {
 
@@ -46,26 +40,11 @@ bool isMotion(HRAWINPUT handle)
 struct Win32PointerWakeupWindow {
     static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
-        if (msg == WM_NCCREATE) {
-            const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        } else if (msg == WM_INPUT) {
-            auto* self = reinterpret_cast<Win32PointerWakeup*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-            if (self && self->handler_ && isMotion(reinterpret_cast<HRAWINPUT>(lParam)))
-                self->handler_(self->context_);
-            // DefWindowProc frees the input's buffer, so it must see WM_INPUT too.
-        }
+        auto* self = static_cast<Win32PointerWakeup*>(hiddenWindowOwner(hwnd, msg, lParam));
+        if (msg == WM_INPUT && self && self->handler_ && isMotion(reinterpret_cast<HRAWINPUT>(lParam)))
+            self->handler_(self->context_);
+        // DefWindowProc frees the input's buffer, so it must see WM_INPUT too.
         return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-
-    static bool registerClass(HINSTANCE instance)
-    {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &proc;
-        wc.hInstance = instance;
-        wc.lpszClassName = kClassName;
-        return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }
 };
 
@@ -81,17 +60,11 @@ bool Win32PointerWakeup::start()
     if (window_)
         return true;
     error_.clear();
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!Win32PointerWakeupWindow::registerClass(instance)) {
-        error_ = systemErrorText("cannot register the window class");
-        return false;
-    }
     // A message-only window: never shown, never in the taskbar, receives input only.
-    HWND hwnd = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
-    if (!hwnd) {
-        error_ = systemErrorText("cannot create the message window");
+    HWND hwnd =
+        createHiddenWindow(kClassName, &Win32PointerWakeupWindow::proc, 0, 0, HWND_MESSAGE, this, error_);
+    if (!hwnd)
         return false;
-    }
     RAWINPUTDEVICE dev{};
     dev.usUsagePage = kUsagePageGeneric;
     dev.usUsage = kUsageMouse;
@@ -99,7 +72,7 @@ bool Win32PointerWakeup::start()
     dev.hwndTarget = hwnd;
     if (!RegisterRawInputDevices(&dev, 1, sizeof dev)) {
         error_ = systemErrorText("cannot register for raw mouse input");
-        DestroyWindow(hwnd);
+        releaseHiddenWindow(hwnd);
         return false;
     }
     window_ = hwnd;
@@ -116,7 +89,7 @@ void Win32PointerWakeup::stop() noexcept
     dev.dwFlags = RIDEV_REMOVE;
     dev.hwndTarget = nullptr;
     RegisterRawInputDevices(&dev, 1, sizeof dev);
-    DestroyWindow(static_cast<HWND>(window_));
+    releaseHiddenWindow(static_cast<HWND>(window_));
     window_ = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "kilopix/meter_state.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kilopix {
@@ -16,6 +17,11 @@ public:
 
     // Global cursor position in device pixels (same space as the screen width).
     virtual Point cursorPos() = 0;
+
+    // The same, or nothing when the desktop cannot tell where the pointer is now
+    // (Windows' secure desktop: the lock screen, a UAC prompt). Such a read is no
+    // sample, and the next good one starts afresh, adding nothing.
+    virtual std::optional<Point> tryCursorPos() { return cursorPos(); }
 
     // Width of the primary screen in device pixels.
     virtual std::int32_t primaryScreenWidth() = 0;

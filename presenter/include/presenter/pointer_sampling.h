@@ -78,8 +78,9 @@ public:
 protected:
     Platform& desktop() { return desktop_; }
 
-    // The pointer as this desktop side reads it; the desktop's cursor by default.
-    virtual Point readPointer() { return desktop_.cursorPos(); }
+    // The pointer as this desktop side reads it; the desktop's cursor by default,
+    // where a failed read gives the last position and marks the read as failed.
+    virtual Point readPointer();
     // Motion that arrived with the last pointer read and is already accounted for
     // by it (X11 reads queued events with the reply); emptied here.
     virtual bool takeQueuedMotion() { return false; }
@@ -97,6 +98,7 @@ protected:
 
 private:
     void sample(Point p);
+    void restartFrom(Point p);
     void afterSample();
     void applyInterval();
 
@@ -111,6 +113,8 @@ private:
     Point lastRead_{};        // the latest position read or pushed
     Point lastSeen_{};        // the position of the previous sample
     bool motionSeen_ = false; // motion since the last sample (FastWhileMoving)
+    bool readFailed_ = false; // the latest read could not tell where the pointer is
+    bool lost_ = false;       // a read failed since the last sample: the next one restarts
     std::vector<NoticeReport> pending_;
     std::function<void(const NoticeReport&)> sink_;
 };
