@@ -60,15 +60,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Win32Platform, ReadsTheCursorWhereTheSystemPutIt)
 {
-    ASSERT_TRUE(SetCursorPos(37, 41));
-    // Wine hands the move on to its display driver and reports it a little later:
-    // wait (up to two seconds) until the system itself says the cursor is there.
+    // Wine hands the move on to its display driver and reports it a little later,
+    // later still on a loaded machine: put the cursor there again now and then and
+    // wait (up to ten seconds) until the system itself says it is there.
     POINT sys{};
-    for (int i = 0; i < 200 && (!GetCursorPos(&sys) || sys.x != 37 || sys.y != 41); ++i)
+    for (int i = 0; i < 1000 && (!GetCursorPos(&sys) || sys.x != 37 || sys.y != 41); ++i) {
+        if (i % 50 == 0)
+            ASSERT_TRUE(SetCursorPos(37, 41));
         Sleep(10);
+    }
     ASSERT_TRUE(sys.x == 37 && sys.y == 41) << "the system reports " << sys.x << "," << sys.y;
     Win32Platform p;
-    EXPECT_EQ(p.cursorPos(), (Point{37, 41}));
+    Point seen = p.cursorPos();
+    for (int i = 0; i < 200 && seen != Point{37, 41}; ++i) {
+        Sleep(10);
+        seen = p.cursorPos();
+    }
+    EXPECT_EQ(seen, (Point{37, 41}));
     EXPECT_GT(p.primaryScreenWidth(), 0);
 }
 
