@@ -1,0 +1,82 @@
+// The filter in front of Qt's X11 plugin: it keeps back a device change only for a
+// device Qt has not set up, and lets every other event through.
+
+#include "platform/x11_device_change_filter.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QTest>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kXInput = 131;
+const QByteArray kXcb = QByteArrayLiteral("xcb_generic_event_t");
+
+std::vector<unsigned char> deviceChanged(unsigned char reason, std::uint16_t device)
+{
+    std::vector<unsigned char> e(32, 0);
+    e[0] = 35; // GenericEvent
+    e[1] = kXInput;
+    const std::uint16_t evtype = 1; // XI_DeviceChanged
+    std::memcpy(&e[8], &evtype, 2);
+    std::memcpy(&e[10], &device, 2);
+    std::memcpy(&e[18], &device, 2);
+    e[20] = reason;
+    return e;
+}
+
+} // namespace
+
+class TestX11DeviceChangeFilter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keepsBackOnlyChangesOfDevicesQtHasNotSetUp_data()
+    {
+        QTest::addColumn<QByteArray>("eventType");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<bool>("keptBack");
+        // Qt knows the devices 2 to 7 (masters, the XTest devices, a mouse).
+        QTest::newRow("change_of_an_unknown_device") << kXcb << 2 << 14 << true;
+        QTest::newRow("change_of_a_known_device") << kXcb << 2 << 7 << false;
+        QTest::newRow("change_of_the_master_pointer") << kXcb << 2 << 2 << false;
+        QTest::newRow("slave_switch_to_an_unknown_device") << kXcb << 1 << 14 << false;
+        QTest::newRow("event_of_another_platform")
+            << QByteArrayLiteral("windows_generic_MSG") << 2 << 14 << false;
+    }
+
+    void keepsBackOnlyChangesOfDevicesQtHasNotSetUp()
+    {
+        QFETCH(QByteArray, eventType);
+        QFETCH(int, reason);
+        QFETCH(int, device);
+        QFETCH(bool, keptBack);
+        const QSet<int> known{2, 3, 4, 5, 6, 7};
+        kilopix::ui::X11DeviceChangeFilter filter(kXInput, [&](int id) { return known.contains(id); });
+        auto event = deviceChanged(static_cast<unsigned char>(reason), static_cast<std::uint16_t>(device));
+        qintptr result = 0;
+        QCOMPARE(filter.nativeEventFilter(eventType, event.data(), &result), keptBack);
+        QCOMPARE(filter.droppedEvents(), keptBack ? 1 : 0);
+    }
+
+    void noMessageIsLetThrough()
+    {
+        kilopix::ui::X11DeviceChangeFilter filter(kXInput, [](int) { return false; });
+        qintptr result = 0;
+        QVERIFY(!filter.nativeEventFilter(kXcb, nullptr, &result));
+    }
+
+    void offscreenInstallsNothing()
+    {
+        // Only Qt's X11 platform has the plugin that needs it.
+        QVERIFY(kilopix::ui::installX11DeviceChangeFilter() == nullptr);
+    }
+};
+
+QTEST_MAIN(TestX11DeviceChangeFilter)
+#include "test_x11_device_change_filter.moc"

@@ -1,0 +1,97 @@
+#include "platform/x11_device_change_filter.h"
+
+#include "platform/x11_device_changed.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputDevice>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef KILOPIX_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace kilopix::ui {
+
+X11DeviceChangeFilter::X11DeviceChangeFilter(int xinputMajor, std::function<bool(int)> knownDevice)
+    : xinputMajor_(xinputMajor), knownDevice_(std::move(knownDevice))
+{
+}
+
+bool X11DeviceChangeFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!message || eventType != QByteArrayLiteral("xcb_generic_event_t"))
+        return false;
+    // libxcb gives every event at least its fixed 32 bytes.
+    const auto change = decodeDeviceChange(static_cast<const unsigned char*>(message), 32, xinputMajor_);
+    // Qt itself passes over devices it knows (it checks the event's device).
+    if (!change || knownDevice_(change->deviceId))
+        return false;
+    ++dropped_;
+    std::fprintf(stderr,
+                 "kilopix: input device %u changed before it was set up; it is taken up with the next "
+                 "list of devices\n",
+                 static_cast<unsigned>(change->sourceId));
+    return true;
+}
+
+namespace {
+
+bool qtKnowsDevice(int id)
+{
+    for (const QInputDevice* device : QInputDevice::devices()) {
+        if (device->systemId() == id)
+            return true;
+    }
+    return false;
+}
+
+#ifdef KILOPIX_HAVE_XCB
+// The major opcode of XInput on Qt's own connection, -1 without it.
+int xinputMajorOpcode()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return -1;
+    static const char kName[] = "XInputExtension";
+    const xcb_query_extension_cookie_t cookie =
+        xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(kName)), kName);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+    const int major = reply && reply->present ? reply->major_opcode : -1;
+    std::free(reply);
+    return major;
+}
+#endif
+
+class InstalledFilter : public X11DeviceChangeFilter {
+public:
+    using X11DeviceChangeFilter::X11DeviceChangeFilter;
+    ~InstalledFilter() override
+    {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeNativeEventFilter(this);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<X11DeviceChangeFilter> installX11DeviceChangeFilter()
+{
+#ifdef KILOPIX_HAVE_XCB
+    const int major = xinputMajorOpcode();
+    if (major < 0)
+        return nullptr;
+    auto filter = std::make_unique<InstalledFilter>(major, qtKnowsDevice);
+    QCoreApplication::instance()->installNativeEventFilter(filter.get());
+    return filter;
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace kilopix::ui

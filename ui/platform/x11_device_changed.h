@@ -1,0 +1,31 @@
+#pragma once
+// XInput 2 DeviceChanged events as the toolkit's own X connection receives them
+// (libxcb: the event in this machine's byte order, the 32 bytes of its fixed part).
+// Qt-free and free of X headers: the bytes are decoded by hand.
+//
+// Why they matter: Qt's X11 plugin answers a DeviceChanged event of the reason
+// "device change" for a device it has not set up yet by setting that device up
+// without looking for its master, and when it takes the device for a touchpad or
+// touch screen (Xwayland's gesture device, or one with relative axes and a wheel)
+// it asks the master it does not have for its seat: a null pointer, and the program
+// dies (Qt 6.4 and 6.8 alike). Such an event comes when a device appears or changes
+// while it is floating or not yet attached: Xwayland enabling its devices as the
+// compositor's seat gains a pointer, a mouse plugged in, a Bluetooth device waking.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace kilopix::ui {
+
+struct DeviceChange {
+    std::uint16_t deviceId = 0; // the device the event is for
+    std::uint16_t sourceId = 0; // the device whose classes changed
+};
+
+// The devices a DeviceChanged event of the reason "device change" names, when
+// `event` (`size` bytes) is one from the XInput extension of major opcode
+// `xinputMajor`; nothing for any other event, and for the reason "slave switch".
+std::optional<DeviceChange> decodeDeviceChange(const unsigned char* event, std::size_t size, int xinputMajor);
+
+} // namespace kilopix::ui
