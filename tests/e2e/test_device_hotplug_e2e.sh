@@ -49,9 +49,10 @@ e2e_start
 e2e_wait_bar
 hotplug 10
 bar=$(e2e_window_by_title '^kilopix$') || e2e_fail "no window titled kilopix"
+shown=$(e2e_shown_windows)
 e2e_open_menu
 xdotool key Escape
-e2e_until 10 e2e_not e2e_more_shown_than 1 || e2e_fail "the menu did not close"
+e2e_until 10 e2e_not e2e_more_shown_than "$shown" || e2e_fail "the menu did not close"
 hotplug 5
 xdotool windowfocus --sync "$bar" key Right
 e2e_until 10 test "$(geometry "$bar")" = 203,200 || e2e_fail "the arrow key did not move the bar: $(geometry "$bar")"

@@ -82,7 +82,7 @@ TEST_P(DeviceChangedTest, Decodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, DeviceChangedTest, testing::ValuesIn(rows()),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Row>& row) { return row.param.name; });
 
 TEST(DeviceChanged, NoEventIsNoDeviceChange)
 {
