@@ -2,6 +2,7 @@
 // device Qt has not set up, and lets every other event through.
 
 #include "platform/x11_device_change_filter.h"
+#include "xi2_test_events.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -18,15 +19,7 @@ const QByteArray kXcb = QByteArrayLiteral("xcb_generic_event_t");
 
 std::vector<unsigned char> deviceChanged(unsigned char reason, std::uint16_t device)
 {
-    std::vector<unsigned char> e(32, 0);
-    e[0] = 35; // GenericEvent
-    e[1] = kXInput;
-    const std::uint16_t evtype = 1; // XI_DeviceChanged
-    std::memcpy(&e[8], &evtype, 2);
-    std::memcpy(&e[10], &device, 2);
-    std::memcpy(&e[18], &device, 2);
-    e[20] = reason;
-    return e;
+    return kilopix::test::xiDeviceChanged(kXInput, reason, device, device);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // are anything else.
 
 #include "platform/x11_device_changed.h"
+#include "xi2_test_events.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,9 @@ using kilopix::ui::decodeDeviceChange;
 
 constexpr int kXInput = 131;
 
-// The fixed 32 bytes of an XI2 DeviceChanged event, in this machine's byte order
-// (libxcb hands events over as the server sent them to this client).
 std::vector<unsigned char> deviceChanged(unsigned char reason, std::uint16_t device, std::uint16_t source)
 {
-    std::vector<unsigned char> e(32, 0);
-    e[0] = 35; // GenericEvent
-    e[1] = kXInput;
-    const std::uint16_t evtype = 1; // XI_DeviceChanged
-    std::memcpy(&e[8], &evtype, 2);
-    std::memcpy(&e[10], &device, 2);
-    std::memcpy(&e[18], &source, 2);
-    e[20] = reason;
-    return e;
+    return kilopix::test::xiDeviceChanged(kXInput, reason, device, source);
 }
 
 struct Row {
