@@ -56,19 +56,25 @@ debian_root_inner() {
     mkdir -p "$root$dest"
     mount --bind "$src" "$root$dest"
   fi
+  # Told to stop, the first process ends every other one of the namespace.
+  trap 'kill -KILL -1 2>/dev/null; exit 143' TERM INT
   chroot "$root" /usr/bin/env -i HOME=/root PATH="$DEBIAN_ROOT_PATH" LANG=C.UTF-8 \
     TERM="${TERM:-dumb}" CI="${CI:-}" DEBIAN_FRONTEND=noninteractive \
-    /bin/sh -c 'cd "$1" && shift && exec "$@"' sh "${dest:-/}" "$@"
+    /bin/sh -c 'cd "$1" && shift && exec "$@"' sh "${dest:-/}" "$@" &
+  wait "$!"
 }
 
 DEBIAN_ROOT_CHILD=
 debian_root_kill() {
-  # SIGKILL to the namespace's first process ends every process in it.
+  # The namespace's first process ends every other one and then itself; SIGKILL
+  # to it (which ends the whole namespace too) when it does not within 5 s.
   local pid=$DEBIAN_ROOT_CHILD kid
   [ -n "$pid" ] || return 0
-  for kid in $(cat "/proc/$pid/task/$pid/children" 2>/dev/null); do kill -KILL "$kid" 2>/dev/null || true; done
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  kid=$(cat "/proc/$pid/task/$pid/children" 2>/dev/null || true)
+  [ -z "$kid" ] || kill -TERM $kid 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  [ -z "$kid" ] || kill -KILL $kid 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true # unshare ends with its child
   DEBIAN_ROOT_CHILD=
 }
 
