@@ -1,11 +1,10 @@
-// The filter in front of Qt's X11 plugin: it keeps back a device change only for a
-// device Qt has not set up, and lets every other event through.
+// The filter in front of Qt's X11 plugin: it keeps back every device change of the
+// reason "device change" and lets every other event through.
 
 #include "platform/x11_device_change_filter.h"
 #include "xi2_test_events.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QTest>
 
 #include <cstdint>
@@ -28,29 +27,26 @@ class TestX11DeviceChangeFilter : public QObject {
     Q_OBJECT
 
 private slots:
-    void keepsBackOnlyChangesOfDevicesQtHasNotSetUp_data()
+    void keepsBackOnlyDeviceChanges_data()
     {
         QTest::addColumn<QByteArray>("eventType");
         QTest::addColumn<int>("reason");
         QTest::addColumn<int>("device");
         QTest::addColumn<bool>("keptBack");
-        // Qt knows the devices 2 to 7 (masters, the XTest devices, a mouse).
-        QTest::newRow("change_of_an_unknown_device") << kXcb << 2 << 14 << true;
-        QTest::newRow("change_of_a_known_device") << kXcb << 2 << 7 << false;
-        QTest::newRow("change_of_the_master_pointer") << kXcb << 2 << 2 << false;
+        QTest::newRow("change_of_a_new_device") << kXcb << 2 << 14 << true;
+        QTest::newRow("change_of_the_master_pointer") << kXcb << 2 << 2 << true;
         QTest::newRow("slave_switch_to_an_unknown_device") << kXcb << 1 << 14 << false;
         QTest::newRow("event_of_another_platform")
             << QByteArrayLiteral("windows_generic_MSG") << 2 << 14 << false;
     }
 
-    void keepsBackOnlyChangesOfDevicesQtHasNotSetUp()
+    void keepsBackOnlyDeviceChanges()
     {
         QFETCH(QByteArray, eventType);
         QFETCH(int, reason);
         QFETCH(int, device);
         QFETCH(bool, keptBack);
-        const QSet<int> known{2, 3, 4, 5, 6, 7};
-        kilopix::ui::X11DeviceChangeFilter filter(kXInput, [&](int id) { return known.contains(id); });
+        kilopix::ui::X11DeviceChangeFilter filter(kXInput);
         auto event = deviceChanged(static_cast<unsigned char>(reason), static_cast<std::uint16_t>(device));
         qintptr result = 0;
         QCOMPARE(filter.nativeEventFilter(eventType, event.data(), &result), keptBack);
@@ -59,7 +55,7 @@ private slots:
 
     void noMessageIsLetThrough()
     {
-        kilopix::ui::X11DeviceChangeFilter filter(kXInput, [](int) { return false; });
+        kilopix::ui::X11DeviceChangeFilter filter(kXInput);
         qintptr result = 0;
         QVERIFY(!filter.nativeEventFilter(kXcb, nullptr, &result));
     }

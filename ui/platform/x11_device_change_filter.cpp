@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QInputDevice>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,10 +16,7 @@
 
 namespace kilopix::ui {
 
-X11DeviceChangeFilter::X11DeviceChangeFilter(int xinputMajor, std::function<bool(int)> knownDevice)
-    : xinputMajor_(xinputMajor), knownDevice_(std::move(knownDevice))
-{
-}
+X11DeviceChangeFilter::X11DeviceChangeFilter(int xinputMajor) : xinputMajor_(xinputMajor) {}
 
 bool X11DeviceChangeFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
@@ -28,27 +24,15 @@ bool X11DeviceChangeFilter::nativeEventFilter(const QByteArray& eventType, void*
         return false;
     // libxcb gives every event at least its fixed 32 bytes.
     const auto change = decodeDeviceChange(static_cast<const unsigned char*>(message), 32, xinputMajor_);
-    // Qt itself passes over devices it knows (it checks the event's device).
-    if (!change || knownDevice_(change->deviceId))
+    if (!change)
         return false;
     ++dropped_;
-    std::fprintf(stderr,
-                 "kilopix: input device %u changed before it was set up; it is taken up with the next "
-                 "list of devices\n",
+    std::fprintf(stderr, "kilopix: a change of input device %u kept from Qt's X11 plugin\n",
                  static_cast<unsigned>(change->sourceId));
     return true;
 }
 
 namespace {
-
-bool qtKnowsDevice(int id)
-{
-    for (const QInputDevice* device : QInputDevice::devices()) {
-        if (device->systemId() == id)
-            return true;
-    }
-    return false;
-}
 
 #ifdef KILOPIX_HAVE_XCB
 // The major opcode of XInput on Qt's own connection, -1 without it.
@@ -86,7 +70,7 @@ std::unique_ptr<X11DeviceChangeFilter> installX11DeviceChangeFilter()
     const int major = xinputMajorOpcode();
     if (major < 0)
         return nullptr;
-    auto filter = std::make_unique<InstalledFilter>(major, qtKnowsDevice);
+    auto filter = std::make_unique<InstalledFilter>(major);
     QCoreApplication::instance()->installNativeEventFilter(filter.get());
     return filter;
 #else

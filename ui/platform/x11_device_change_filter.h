@@ -1,23 +1,21 @@
 #pragma once
-// Keeps from Qt's X11 plugin the XInput 2 DeviceChanged events that would make it set
-// up a device without its master and crash (see x11_device_changed.h): those of the
-// reason "device change" for a device it has not set up yet. Nothing is lost by
-// that: Qt sets every attached device up, with its master, when the server announces
-// it in a hierarchy event, and the bar's clicks, menu and keys come through the
-// master devices. Kilopix's own X connection for sampling is not Qt's and not
-// touched.
+// Keeps from Qt's X11 plugin the XInput 2 DeviceChanged events of the reason "device
+// change", on which it can crash (see x11_device_changed.h). Nothing the bar uses is
+// lost by that: Qt sets every attached device up, with its master, from the hierarchy
+// events that announce devices coming and going, and the bar's clicks, menu and keys
+// come through the master devices; what such an event would refresh in Qt (scroll,
+// touch and tablet axes of one device) Kilopix does not use. Slave switches still
+// reach Qt. Kilopix's own X connection for sampling is not Qt's and not touched.
 
 #include <QAbstractNativeEventFilter>
 
-#include <functional>
 #include <memory>
 
 namespace kilopix::ui {
 
 class X11DeviceChangeFilter : public QAbstractNativeEventFilter {
 public:
-    // `knownDevice(id)`: whether the toolkit has set up the device with that X id.
-    X11DeviceChangeFilter(int xinputMajor, std::function<bool(int)> knownDevice);
+    explicit X11DeviceChangeFilter(int xinputMajor);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -25,7 +23,6 @@ public:
 
 private:
     int xinputMajor_;
-    std::function<bool(int)> knownDevice_;
     int dropped_ = 0;
 };
 

@@ -4,13 +4,14 @@
 // Qt-free and free of X headers: the bytes are decoded by hand.
 //
 // Why they matter: Qt's X11 plugin answers a DeviceChanged event of the reason
-// "device change" for a device it has not set up yet by setting that device up
-// without looking for its master, and when it takes the device for a touchpad or
-// touch screen (Xwayland's gesture device, or one with relative axes and a wheel)
-// it asks the master it does not have for its seat: a null pointer, and the program
-// dies (Qt 6.4 and 6.8 alike). Such an event comes when a device appears or changes
-// while it is floating or not yet attached: Xwayland enabling its devices as the
-// compositor's seat gains a pointer, a mouse plugged in, a Bluetooth device waking.
+// "device change" by setting the device up again (Qt 6.4: any device; Qt 6.8: one it
+// has not set up yet) without looking for its master, and when it takes the device
+// for a touchpad or touch screen (Xwayland's gesture device, or one with relative
+// axes and a wheel) it asks the master of the device's attachment for its seat. For
+// a device that is floating or attached to a master Qt does not know, that is a null
+// pointer, and the program dies. Such an event comes when a device appears or
+// changes: Xwayland enabling its devices as the compositor's seat gains a pointer, a
+// mouse plugged in, a Bluetooth device waking.
 
 #include <cstddef>
 #include <cstdint>
