@@ -5,6 +5,7 @@
 #include "xi2_test_events.h"
 
 #include <QByteArray>
+#include <QInputDevice>
 #include <QTest>
 
 #include <cstdint>
@@ -46,7 +47,7 @@ private slots:
         QFETCH(int, reason);
         QFETCH(int, device);
         QFETCH(bool, keptBack);
-        kilopix::ui::X11DeviceChangeFilter filter(kXInput);
+        kilopix::ui::X11DeviceChangeFilter filter(kXInput, [] { return QList<const QInputDevice*>{}; });
         auto event = deviceChanged(static_cast<unsigned char>(reason), static_cast<std::uint16_t>(device));
         qintptr result = 0;
         QCOMPARE(filter.nativeEventFilter(eventType, event.data(), &result), keptBack);
@@ -55,9 +56,35 @@ private slots:
 
     void noMessageIsLetThrough()
     {
-        kilopix::ui::X11DeviceChangeFilter filter(kXInput);
+        kilopix::ui::X11DeviceChangeFilter filter(kXInput, [] { return QList<const QInputDevice*>{}; });
         qintptr result = 0;
         QVERIFY(!filter.nativeEventFilter(kXcb, nullptr, &result));
+    }
+
+    void removedMastersGiveUpTheirChildren()
+    {
+        // Qt's tree: masters under the connection, slaves under their master.
+        QObject connection;
+        auto* pointer = new QInputDevice(QStringLiteral("hp pointer"), 8, QInputDevice::DeviceType::Mouse,
+                                         QString(), &connection);
+        auto* xtest = new QInputDevice(QStringLiteral("hp XTEST pointer"), 10,
+                                       QInputDevice::DeviceType::Mouse, QString(), pointer);
+        auto* core = new QInputDevice(QStringLiteral("Virtual core pointer"), 2,
+                                      QInputDevice::DeviceType::Mouse, QString(), &connection);
+        auto* mouse =
+            new QInputDevice(QStringLiteral("mouse"), 6, QInputDevice::DeviceType::Mouse, QString(), core);
+        const QList<const QInputDevice*> all{pointer, xtest, core, mouse};
+        kilopix::ui::X11DeviceChangeFilter filter(kXInput, [&] { return all; });
+        auto event = kilopix::test::xiHierarchyChanged(kXInput, {{8, 2}, {10, 8}});
+        qintptr result = 0;
+        // Qt still handles the event itself.
+        QVERIFY(!filter.nativeEventFilter(kXcb, event.data(), &result));
+        QCOMPARE(xtest->parent(), nullptr);
+        QCOMPARE(pointer->parent(), &connection);
+        QCOMPARE(mouse->parent(), core);
+        // As Qt then does: the master first, then its former child, each once.
+        delete pointer;
+        delete xtest;
     }
 
     void offscreenInstallsNothing()

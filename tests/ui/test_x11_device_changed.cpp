@@ -75,6 +75,42 @@ TEST_P(DeviceChangedTest, Decodes)
 INSTANTIATE_TEST_SUITE_P(Events, DeviceChangedTest, testing::ValuesIn(rows()),
                          [](const testing::TestParamInfo<Row>& row) { return row.param.name; });
 
+struct HierarchyRow {
+    std::string name;
+    std::vector<unsigned char> event;
+    std::size_t size; // bytes handed over
+    std::vector<std::uint16_t> removed;
+};
+
+std::vector<HierarchyRow> hierarchyRows()
+{
+    using kilopix::test::xiHierarchyChanged;
+    // remove-master: the master pointer and keyboard and their XTest devices.
+    const auto removeMaster = xiHierarchyChanged(kXInput, {{8, 2}, {9, 2}, {10, 8}, {11, 8}});
+    const auto addMaster = xiHierarchyChanged(kXInput, {{8, 1}, {9, 1}, {10, 4}, {11, 4}});
+    return {
+        {"master_pointer_and_keyboard_removed", removeMaster, removeMaster.size(), {8, 9}},
+        {"masters_added", addMaster, addMaster.size(), {}},
+        {"slave_removed_only", xiHierarchyChanged(kXInput, {{12, 8}}), 48, {}},
+        {"record_cut_off_at_the_end", removeMaster, removeMaster.size() - 1, {8, 9}},
+        {"records_beyond_what_was_handed_over", removeMaster, 36 + 12, {8}},
+        {"no_records", xiHierarchyChanged(kXInput, {}), 36, {}},
+        {"other_extension", xiHierarchyChanged(kXInput + 1, {{8, 2}}), 48, {}},
+        {"a_device_change_is_no_hierarchy", deviceChanged(2, 8, 8), 32, {}},
+    };
+}
+
+class RemovedMastersTest : public testing::TestWithParam<HierarchyRow> {};
+
+TEST_P(RemovedMastersTest, Decodes)
+{
+    const HierarchyRow& row = GetParam();
+    EXPECT_EQ(kilopix::ui::decodeRemovedMasters(row.event.data(), row.size, kXInput), row.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hierarchy, RemovedMastersTest, testing::ValuesIn(hierarchyRows()),
+                         [](const testing::TestParamInfo<HierarchyRow>& row) { return row.param.name; });
+
 TEST(DeviceChanged, NoEventIsNoDeviceChange)
 {
     EXPECT_FALSE(decodeDeviceChange(nullptr, 32, kXInput).has_value());

@@ -16,14 +16,40 @@
 
 namespace kilopix::ui {
 
-X11DeviceChangeFilter::X11DeviceChangeFilter(int xinputMajor) : xinputMajor_(xinputMajor) {}
+X11DeviceChangeFilter::X11DeviceChangeFilter(int xinputMajor, DeviceList devices)
+    : xinputMajor_(xinputMajor), devices_(std::move(devices))
+{
+}
+
+void X11DeviceChangeFilter::releaseChildrenOf(std::uint16_t master) const
+{
+    const QList<const QInputDevice*> all = devices_();
+    for (const QInputDevice* device : all) {
+        if (device->systemId() != master)
+            continue;
+        for (const QInputDevice* other : all) {
+            if (other->parent() == device)
+                const_cast<QInputDevice*>(other)->setParent(nullptr);
+        }
+    }
+}
 
 bool X11DeviceChangeFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (!message || eventType != QByteArrayLiteral("xcb_generic_event_t"))
         return false;
-    // libxcb gives every event at least its fixed 32 bytes.
-    const auto change = decodeDeviceChange(static_cast<const unsigned char*>(message), 32, xinputMajor_);
+    const auto* event = static_cast<const unsigned char*>(message);
+    // libxcb gives every event at least its fixed 32 bytes; a generic event also its
+    // full sequence number and `length` words more.
+    std::size_t size = 32;
+    if ((event[0] & 0x7f) == 35) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, event + 4, sizeof length);
+        size = 36 + std::size_t{length} * 4;
+    }
+    for (const std::uint16_t master : decodeRemovedMasters(event, size, xinputMajor_))
+        releaseChildrenOf(master);
+    const auto change = decodeDeviceChange(event, size, xinputMajor_);
     if (!change)
         return false;
     ++dropped_;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kilopix::ui {
 
@@ -28,5 +29,14 @@ struct DeviceChange {
 // `event` (`size` bytes) is one from the XInput extension of major opcode
 // `xinputMajor`; nothing for any other event, and for the reason "slave switch".
 std::optional<DeviceChange> decodeDeviceChange(const unsigned char* event, std::size_t size, int xinputMajor);
+
+// The master devices an XI2 HierarchyChanged event (`size` bytes, its device
+// records after the 36 bytes libxcb puts before them) reports removed; nothing for
+// any other event. Qt's X11 plugin, on such an event, deletes each device that went,
+// a master before or after the devices attached to it; but it made those devices
+// the master's children, so deleting the master deletes them too, and deleting them
+// again crashes (Qt 6.8; `xinput remove-master`, a multi-pointer setup ending).
+std::vector<std::uint16_t> decodeRemovedMasters(const unsigned char* event, std::size_t size,
+                                                int xinputMajor);
 
 } // namespace kilopix::ui
