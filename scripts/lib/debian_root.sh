@@ -35,14 +35,14 @@ debian_root_archive() {
 # The mounts a root needs, made inside the caller's private mount namespace.
 debian_root_mount() {
   local root=$1
-  mount -t proc proc "$root/proc"
-  mount --bind /sys "$root/sys"
-  mount --bind /dev "$root/dev"
-  mount --bind /dev/pts "$root/dev/pts"
-  mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-  mkdir -m 1777 "$root/tmp/.X11-unix"
-  mount -t tmpfs -o mode=755 tmpfs "$root/run"
-  mkdir -p "$root/run/lock" "$root/run/user"
+  mount -t proc proc "$root/proc" &&
+    mount --bind /sys "$root/sys" &&
+    mount --bind /dev "$root/dev" &&
+    mount --bind /dev/pts "$root/dev/pts" &&
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp" &&
+    mkdir -m 1777 "$root/tmp/.X11-unix" &&
+    mount -t tmpfs -o mode=755 tmpfs "$root/run" &&
+    mkdir -p "$root/run/lock" "$root/run/user" || return 1
   cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
 
@@ -51,10 +51,9 @@ debian_root_inner() {
   local root=$1 src=$2 dest=$3
   shift 3
   mount --make-rprivate /
-  debian_root_mount "$root"
+  debian_root_mount "$root" || { echo "debian-root: cannot mount what $root needs" >&2; return 1; }
   if [ -n "$src" ]; then
-    mkdir -p "$root$dest"
-    mount --bind "$src" "$root$dest"
+    mkdir -p "$root$dest" && mount --bind "$src" "$root$dest" || return 1
   fi
   # Told to stop, the first process ends every other one of the namespace.
   trap 'kill -KILL -1 2>/dev/null; exit 143' TERM INT
