@@ -7,6 +7,7 @@
 #include "monitor_dialog.h"
 #include "platform/pointer_sampling_factory.h"
 #include "platform/qt_platform.h"
+#include "platform/x11_device_change_filter.h"
 #include "signal_pipe.h"
 #include "stats_window.h"
 
@@ -74,6 +75,9 @@ void tellSamplingPath(const kilopix::PointerSampling& sampling, kilopix::ui::Sam
 
 int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
 {
+    // Before Qt's X11 plugin handles its first event: a device appearing then must
+    // not crash it.
+    const auto deviceChanges = kilopix::ui::installX11DeviceChangeFilter();
     app.setQuitOnLastWindowClosed(false); // the main window ends the program itself
     app.setWindowIcon(kilopix::ui::applicationIcon());
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [run|test|wayland|libinput|windows|qt-windows|format|assets]
+# Usage: scripts/deps.sh [--list] [run|test|wayland|libinput|windows|qt-windows|kwin6|debian13|format|assets]
+#        (--list: print the mode's packages, one a line, and install nothing)
 set -euo pipefail
 
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev)
-test_pkgs=(libgtest-dev libbenchmark-dev clang locales xvfb xauth xdotool x11-utils desktop-file-utils appstream dpkg-dev file)
+test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev locales xvfb xauth xdotool xinput x11-utils desktop-file-utils appstream dpkg-dev file)
 # The Wayland tests and benchmark: a headless KWin with Xwayland, its fake-input
 # protocol for moving the pointer, and the session bus tools; a headless GNOME
 # Shell, GJS for the extension's checks, and python3-gi moving its pointer over
@@ -24,11 +25,18 @@ libinput_pkgs=(umockdev libumockdev-dev udev sway seatd libseat-dev libinput-dev
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest icoutils nsis locales xvfb xauth xdotool x11-utils)
 # Building Qt itself for Windows from Debian's source, with the host's Qt tools.
 qt_windows_pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)
+# KWin 6 takes an output's scale only from an output-management client, not from
+# --scale: kscreen-doctor, on Qt's Wayland platform. Part of the Debian 13 root.
+kwin6_pkgs=(libkscreen-bin qt6-wayland)
+# Making the Debian 13 root of scripts/test-debian13.sh.
+debian13_pkgs=(debootstrap debian-archive-keyring)
 # Formatting the sources by .clang-format.
 format_pkgs=(clang-format)
 # Rendering the icon's PNGs and taking the README's screenshots.
 assets_pkgs=(librsvg2-bin xvfb xdotool imagemagick)
 
+list_only=0
+if [ "${1:-}" = --list ]; then list_only=1; shift; fi
 mode=${1:-test}
 case "$mode" in
   run) want=("${run_pkgs[@]}") ;;
@@ -37,10 +45,14 @@ case "$mode" in
   libinput) want=("${libinput_pkgs[@]}") ;;
   windows) want=("${windows_pkgs[@]}") ;;
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
+  kwin6) want=("${kwin6_pkgs[@]}") ;;
+  debian13) want=("${debian13_pkgs[@]}") ;;
   format) want=("${format_pkgs[@]}") ;;
   assets) want=("${assets_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, libinput, windows, qt-windows, format or assets)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, libinput, windows, qt-windows, kwin6, debian13, format or assets)" >&2; exit 2 ;;
 esac
+
+if [ "$list_only" -eq 1 ]; then printf '%s\n' "${want[@]}"; exit 0; fi
 
 missing=()
 for p in "${want[@]}"; do

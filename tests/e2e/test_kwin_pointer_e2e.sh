@@ -34,7 +34,7 @@ cleanup() {
   kwin_stop
 }
 trap cleanup EXIT
-KWIN_EXTRA_ARGS="--scale $scale" kwin_start "$E2E_DIR/kwin.log" || unavailable "the headless KWin cannot start here"
+KWIN_SCALE=$scale kwin_start "$E2E_DIR/kwin.log" || unavailable "the headless KWin cannot start here"
 unset QT_QPA_PLATFORM # the program picks Xwayland itself
 kwin=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
   string:org.kde.KWin | awk '{print $NF}')

@@ -20,9 +20,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
+# The names as shlibdeps finds them on this release: Debian 13's 64-bit time
+# transition renamed the Qt libraries' packages (libqt6core6t64), so a t64 suffix
+# stands for the plain name.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6; do
-  printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//' | grep -qxF "$lib" \
-    || fail "Depends lacks $lib: $depends"
+  printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//; s/t64$//' | grep -qxF "$lib" \
+    || fail "Depends lacks $lib (or ${lib}t64): $depends"
 done
 
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./usr/||' | LC_ALL=C sort > "$out/contents"

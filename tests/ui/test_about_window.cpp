@@ -49,9 +49,9 @@ void TestAboutWindow::showsWithoutBlockingAndRaisesOnSecondCommand()
     QVERIFY(!QApplication::activeModalWidget());
 
     mainWindow.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &mainWindow);
+    KILOPIX_TRY_COMPARE(QApplication::activeWindow(), &mainWindow);
     about->trigger();
-    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    KILOPIX_TRY_COMPARE(QApplication::activeWindow(), &form);
 }
 
 void TestAboutWindow::closeHidesAndShowsAgain()

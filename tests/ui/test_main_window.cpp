@@ -189,7 +189,7 @@ private slots:
         QVERIFY(!f->PopupMenu1->isVisible());
         // The click's own coordinates are not used, only the last sample.
         QTest::mouseClick(f.get(), Qt::RightButton, {}, QPoint(100, 7));
-        QTRY_VERIFY(f->PopupMenu1->isVisible());
+        KILOPIX_TRY_VERIFY(f->PopupMenu1->isVisible());
         QCOMPARE(f->PopupMenu1->pos(), QPoint(300, 200));
         f->PopupMenu1->close();
     }
@@ -229,11 +229,11 @@ private slots:
         QVERIFY(entry->isMinimized());
         const QString loaded = f->Label1->text();
         f->show(); // as the event loop does; the first display tick hides it again
-        QTRY_VERIFY(!f->isVisible());
-        QTRY_COMPARE(entry->windowTitle(), QStringLiteral("1234"));
+        KILOPIX_TRY_VERIFY(!f->isVisible());
+        KILOPIX_TRY_COMPARE(entry->windowTitle(), QStringLiteral("1234"));
         QCOMPARE(f->applicationTitle(), QStringLiteral("1234"));
         platform_.cursor = {30, 40};
-        QTRY_COMPARE(entry->windowTitle(), QStringLiteral("1284"));
+        KILOPIX_TRY_COMPARE(entry->windowTitle(), QStringLiteral("1284"));
         QCOMPARE(f->Label1->text(), loaded);
         f.reset();
         QCOMPARE(SettingsDir::read().at(6), QStringLiteral("1"));
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(box->text().startsWith(QStringLiteral("Soubor pixtrack.ini se nepodařilo uložit (")));
         QPointer<QMessageBox> gone = box;
         box->close();
-        QTRY_VERIFY(!gone);
+        KILOPIX_TRY_VERIFY(!gone);
         f.reset(); // the exit save fails with a message on stderr, nothing else
     }
 
@@ -295,7 +295,7 @@ private slots:
             QVERIFY2(press, row.button);
             QPointer<QMessageBox> gone = box;
             press->click();
-            QTRY_VERIFY(!gone);
+            KILOPIX_TRY_VERIFY(!gone);
             QCOMPARE(runs, row.runs);
         }
     }

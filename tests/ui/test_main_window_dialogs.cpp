@@ -72,7 +72,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         f.Minimalizovat1->trigger();
-        QTRY_VERIFY(seen);
+        KILOPIX_TRY_VERIFY(seen);
         QVERIFY(f.state().minimizeNext);
         QVERIFY(f.Minimalizovat1->isChecked());
     }
@@ -88,7 +88,7 @@ private slots:
         whenModal([&](QWidget* w) {
             seen = w == &monitor;
             desktop.platform.cursor = {412, 300};
-            QTRY_COMPARE(f.state().lastPos, (kilopix::Point{412, 300}));
+            KILOPIX_TRY_COMPARE(f.state().lastPos, (kilopix::Point{412, 300}));
             monitor.reject();
         });
         f.inchCustom->trigger();

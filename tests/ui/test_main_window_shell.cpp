@@ -3,6 +3,7 @@
 
 #include "application.h"
 #include "main_window.h"
+#include "qt_try.h"
 #include "signal_pipe.h"
 
 #include <QMessageBox>
@@ -83,8 +84,8 @@ private slots:
         });
         watcher.start();
         thrower.start();
-        QTRY_VERIFY(!watcher.isActive());
-        QTRY_VERIFY(errorBoxes().isEmpty());
+        KILOPIX_TRY_VERIFY(!watcher.isActive());
+        KILOPIX_TRY_VERIFY(errorBoxes().isEmpty());
         QVERIFY(!again.isActive());
         QCOMPARE(boxesSeen, 1);
         QCOMPARE(text, QStringLiteral("Chyba v obsluze.."));
@@ -93,7 +94,7 @@ private slots:
 
         bool ranAfter = false;
         QTimer::singleShot(0, this, [&] { ranAfter = true; });
-        QTRY_VERIFY(ranAfter);
+        KILOPIX_TRY_VERIFY(ranAfter);
         app->setTitleSource({});
     }
 
@@ -119,7 +120,7 @@ private slots:
         static kilopix::app::SignalPipe pipe; // one per process, like the program's
         QSignalSpy spy(&pipe, &kilopix::app::SignalPipe::terminationRequested);
         QCOMPARE(std::raise(sig), 0);
-        QTRY_COMPARE(spy.count(), 1);
+        KILOPIX_TRY_COMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toInt(), sig);
     }
 };

@@ -1,6 +1,8 @@
 #pragma once
 // A working directory of its own for each main-window test, and the settings file in it.
 
+#include "qt_try.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>

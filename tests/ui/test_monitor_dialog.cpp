@@ -369,7 +369,7 @@ void TestMonitorDialog::execIsModalAndReturnsOnOk()
     const int result = dlg.exec();
     QVERIFY(modalWhileOpen);
     QCOMPARE(result, int(QDialog::Accepted));
-    QTRY_VERIFY(!dlg.isVisible());
+    KILOPIX_TRY_VERIFY(!dlg.isVisible());
     QCOMPARE(state.pixPerCm, 31.0f);
 }
 
@@ -380,9 +380,9 @@ void TestMonitorDialog::coordinatesFollowCursor()
     dlg.show();
     QCOMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));
     state.lastPos = {-1280, 0}; // a screen left of the primary one
-    QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: -1280 y: 0"));
+    KILOPIX_TRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: -1280 y: 0"));
     state.lastPos = {7, 1079};
-    QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 7 y: 1079"));
+    KILOPIX_TRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 7 y: 1079"));
 }
 
 void TestMonitorDialog::coordinateTimerRunsOnlyWhileShown()
@@ -422,11 +422,11 @@ void TestMonitorDialog::menuOpensDialogOnLiveCursor()
                     d.reject();
             }
         } closeAfter{dlg};
-        QTRY_VERIFY(dlg.isVisible());
+        KILOPIX_TRY_VERIFY(dlg.isVisible());
         desktop.platform.cursor = {412, 300};
-        QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));
+        KILOPIX_TRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));
         desktop.platform.cursor = {0, 767};
-        QTRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 0 y: 767"));
+        KILOPIX_TRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 0 y: 767"));
         followed = true;
         dlg.Edit1->setText(QStringLiteral("27.5"));
         dlg.Button1->click();
