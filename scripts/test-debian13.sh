@@ -14,7 +14,7 @@
 # also when a test fails or the run is interrupted.
 #
 # Usage: scripts/test-debian13.sh [--prepare]   (--prepare: make or refresh the root only)
-# Build directory in the checkout: build-debian13 (and build-debian13-fuzz).
+# Build directories in the checkout: build-debian13 (and build-debian13-fuzz, build-debian13-ubsan).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 prepare_only=0
@@ -40,5 +40,5 @@ echo "Debian 13 root: $root ($(du -sh "$root" 2>/dev/null | cut -f1))"
 
 stage "build and ctest in the root"
 debian_root_run "$root" "$top" /src \
-  env KILOPIX_TEST_SYSTEM_INSTALL=1 KILOPIX_BUILD_DIR=build-debian13 KILOPIX_FUZZ_DIR=build-debian13-fuzz bash /src/scripts/test.sh
+  env KILOPIX_TEST_SYSTEM_INSTALL=1 KILOPIX_BUILD_DIR=build-debian13 bash /src/scripts/test.sh
 stage "done"

@@ -12,7 +12,7 @@ cmake --build "$build" --parallel "$(nproc)"
 # A short libFuzzer run of the settings reader (bounded; the full suite already
 # ran a deterministic random pass of the same entry).
 if command -v clang++ >/dev/null; then
-  fuzz=${KILOPIX_FUZZ_DIR:-build-fuzz}
+  fuzz=${KILOPIX_FUZZ_DIR:-$build-fuzz}
   cmake -S . -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DKILOPIX_FUZZ=ON >/dev/null
   cmake --build "$fuzz" --target fuzz_settings_reader --parallel "$(nproc)" >/dev/null
@@ -26,7 +26,7 @@ fi
 
 # The core and presenter suites once more with undefined behaviour trapped: an
 # overflow or a bad shift ends the suite instead of passing unnoticed.
-ubsan=${KILOPIX_UBSAN_DIR:-build-ubsan}
+ubsan=${KILOPIX_UBSAN_DIR:-$build-ubsan}
 cmake -S . -B "$ubsan" -DCMAKE_BUILD_TYPE=Debug -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF \
       -DBUILD_TESTING=ON -DCMAKE_CXX_FLAGS="-fsanitize=undefined -fno-sanitize-recover=all" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=undefined" >/dev/null
