@@ -102,8 +102,15 @@ else
   # The box with the offer; its default button, "Zapnout", enables the extension.
   box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "no box with the offer to enable the extension"
   e2e_until 10 e2e_map_state_is "$box" IsViewable || e2e_fail "the box with the offer is not shown"
-  xdotool windowfocus --sync "$box" key Return
-  e2e_until 20 gnome_extension_state 1 || e2e_fail "the extension did not start after Zapnout"
+  # The shell may leave the keyboard focus elsewhere for a moment: while the box is
+  # still open and the extension still off, focus it and press again.
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$box" key Return
+    e2e_until 5 gnome_extension_state 1 && break
+    e2e_map_state_is "$box" IsViewable || break
+  done
+  e2e_until 20 gnome_extension_state 1 ||
+    e2e_fail "the extension did not start after Zapnout (box $(xwininfo -id "$box" 2>/dev/null | sed -n 's/.*Map State: //p'), focus $(xdotool getwindowfocus 2>/dev/null))"
   echo "ok: Zapnout enabled the extension"
   # Kilopix listens already: the corner is the first position it hears of, and
   # every move from there counts, 1 + 5 + 17.
