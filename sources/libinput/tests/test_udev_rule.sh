@@ -17,16 +17,21 @@ skip() {
 command -v umockdev-run >/dev/null || skip "umockdev is not installed (scripts/deps.sh libinput)"
 command -v udevadm >/dev/null || skip "udevadm is not installed (scripts/deps.sh libinput)"
 
-# TAGS= of one mock device after udev's rules, with or without ours.
+# TAGS= of one mock device after udev's rules, with or without ours (systemd 257
+# indents the line).
+# In a chroot (the Debian 13 tier's root, whose mounts are private already) / is no
+# mount point of its own and unshare cannot make it private again.
+propagation=()
+mountpoint -q / || propagation=(--propagation unchanged)
 tags() { # device-file event-node with-rule
-  unshare --mount bash -c '
+  unshare --mount "${propagation[@]}" bash -c '
     set -e
     mount -o remount,bind,ro /dev          # udevadm test would add /dev/char links
     mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev
     mkdir -p /run/udev/rules.d
     if [ "$3" = yes ]; then cp "$4" /run/udev/rules.d/; fi
     umockdev-run -d "$1" -- udevadm test --action=add "/sys/class/input/$2" 2>/dev/null
-  ' tags "$1" "$2" "$3" "$rule" | sed -n 's/^TAGS=//p'
+  ' tags "$1" "$2" "$3" "$rule" | sed -n 's/^[[:space:]]*TAGS=//p'
 }
 
 failed=0
