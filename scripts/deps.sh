@@ -4,7 +4,8 @@
 #        (--list: print the mode's packages, one a line, and install nothing)
 set -euo pipefail
 
-run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev)
+# libinput and libudev: the pointer source for Wayland compositors that report no pointer.
+run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxi-dev libxtst-dev libinput-dev libudev-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev locales xvfb xauth xdotool xinput x11-utils desktop-file-utils appstream dpkg-dev file)
 # The Wayland tests and benchmark: a headless KWin with Xwayland, its fake-input
 # protocol for moving the pointer, and the session bus tools; a headless GNOME
@@ -13,10 +14,11 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev locales xvfb xaut
 wayland_pkgs=(kwin-wayland xwayland plasma-wayland-protocols libwayland-dev libwayland-bin wayland-protocols
               dbus dbus-bin dbus-daemon libegl-mesa0 libgl1-mesa-dri
               gnome-shell gjs python3-gi)
-# The libinput source: its udev rule is checked with udevadm in a umockdev bed
-# (part of test); the bed for a headless sway reading a mock mouse adds sway,
-# seatd's libseat, libinput's tools and headers (tests/e2e/libinput_bed.sh).
-libinput_test_pkgs=(umockdev udev)
+# The libinput source: its udev rule is checked with udevadm in a umockdev bed,
+# and Kilopix follows a mock mouse under a headless sway (part of test); the
+# measuring bed adds seatd's libseat, libinput's tools and headers
+# (tests/e2e/libinput_bed.sh).
+libinput_test_pkgs=(umockdev udev sway gcc)
 libinput_pkgs=(umockdev libumockdev-dev udev sway seatd libseat-dev libinput-dev libinput-tools libudev-dev
                evemu-tools gcc)
 

@@ -1,0 +1,60 @@
+#pragma once
+// Whose settings Kilopix's libinput context follows: which compositor runs the
+// session, and what it said of each device's acceleration. Where it says
+// nothing Kilopix can read, libinput's defaults apply and the count is an
+// estimate.
+
+#include "libinput_source/accel_settings.h"
+#include "libinput_source/labwc_rc.h"
+#include "libinput_source/sway_ipc.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kilopix::libinput_source {
+
+enum class Compositor {
+    Sway,     // sway or a fork: its IPC socket is named in SWAYSOCK
+    Labwc,    // its settings are in rc.xml
+    Hyprland, // hyprctl is not asked: libinput's defaults
+    Other,    // niri, COSMIC, wayfire, ...: libinput's defaults
+};
+
+// The session's environment as far as it names the compositor.
+struct SessionHints {
+    std::string_view swaySock;          // SWAYSOCK
+    std::string_view labwcPid;          // LABWC_PID
+    std::string_view hyprlandSignature; // HYPRLAND_INSTANCE_SIGNATURE
+    std::string_view currentDesktop;    // XDG_CURRENT_DESKTOP, colon-separated
+};
+
+Compositor compositorOf(const SessionHints& hints);
+
+// A pointer device as libinput names it.
+struct PointerDevice {
+    unsigned vendor = 0;
+    unsigned product = 0;
+    std::string name;
+    bool tablet = false; // a tablet tool or touch device
+    int tapFingers = 0;  // libinput_device_config_tap_get_finger_count
+};
+
+// What the compositor said, as last read.
+class AccelConfig {
+public:
+    AccelConfig() = default; // nothing said: libinput's defaults
+    static AccelConfig fromSway(std::vector<sway::Input> inputs);
+    static AccelConfig fromLabwc(labwc::Settings settings);
+
+    // The settings to give the device; a field left empty is libinput's default.
+    // A profile Kilopix cannot mirror (None, Other) also reads as the default.
+    AccelSettings forDevice(const PointerDevice& device) const;
+
+private:
+    struct Nothing {};
+    std::variant<Nothing, std::vector<sway::Input>, labwc::Settings> said_;
+};
+
+} // namespace kilopix::libinput_source

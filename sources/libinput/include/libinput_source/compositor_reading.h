@@ -1,0 +1,53 @@
+#pragma once
+// Reading what the compositor said: sway's replies over its IPC, labwc's rc.xml
+// from the first place labwc looks. Anything unreadable reads as nothing (the
+// previous reading, or libinput's defaults, stays).
+
+#include "libinput_source/compositor_config.h"
+#include "libinput_source/output_layout.h"
+#include "libinput_source/sway_connection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kilopix::libinput_source {
+
+struct SwayReading {
+    std::optional<AccelConfig> accel;
+    std::optional<OutputLayout> layout; // nothing also when sway has no active output
+};
+SwayReading readSway(sway::Connection& connection);
+
+// rc.xml beyond this is no configuration.
+inline constexpr std::uintmax_t kMaxRcBytes = 1u << 20;
+
+struct RcFile {
+    std::string path;
+    std::int64_t stamp = 0; // modification time in nanoseconds, with the size mixed in
+    friend bool operator==(const RcFile&, const RcFile&) = default;
+};
+// The rc.xml labwc reads (the first of labwc::rcCandidates that exists), or nothing.
+std::optional<RcFile> findRc(std::string_view xdgConfigHome, std::string_view home,
+                             std::string_view xdgConfigDirs);
+std::optional<labwc::Settings> readRc(const std::string& path);
+
+// Re-reading while the pointer moves, at most every `periodMs`.
+class RereadPacer {
+public:
+    explicit RereadPacer(std::int64_t periodMs) : periodMs_(periodMs) {}
+    // True when a motion at `nowMs` should look again.
+    bool due(std::int64_t nowMs)
+    {
+        if (last_ && nowMs - *last_ < periodMs_ && nowMs >= *last_)
+            return false;
+        last_ = nowMs;
+        return true;
+    }
+
+private:
+    std::int64_t periodMs_;
+    std::optional<std::int64_t> last_;
+};
+
+} // namespace kilopix::libinput_source

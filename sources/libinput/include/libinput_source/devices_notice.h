@@ -1,0 +1,17 @@
+#pragma once
+// What the user is told where Kilopix may read no pointer device: why it counts
+// only over its own windows, and the one command that turns the shipped udev
+// rule on (`rulePath`, where the package put it).
+
+#include "presenter/notice.h"
+
+#include <string_view>
+
+namespace kilopix::libinput_source {
+
+NoticeReport devicesClosedNotice(std::string_view rulePath);
+
+// The command, in one line, as the notice and the documentation give it.
+std::string activationCommand(std::string_view rulePath);
+
+} // namespace kilopix::libinput_source

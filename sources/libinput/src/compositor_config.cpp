@@ -1,0 +1,80 @@
+#include "libinput_source/compositor_config.h"
+
+#include <utility>
+
+namespace kilopix::libinput_source {
+
+namespace {
+
+bool names(std::string_view desktops, std::string_view wanted)
+{
+    while (!desktops.empty()) {
+        const std::size_t colon = desktops.find(':');
+        const std::string_view one = desktops.substr(0, colon);
+        if (one.size() == wanted.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < one.size() && same; ++i)
+                same = (one[i] | 0x20) == (wanted[i] | 0x20);
+            if (same)
+                return true;
+        }
+        if (colon == std::string_view::npos)
+            break;
+        desktops.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
+// A profile Kilopix can hand to libinput; the rest is the device's default.
+AccelSettings mirrorable(AccelSettings s)
+{
+    if (s.profile && *s.profile != AccelProfile::Flat && *s.profile != AccelProfile::Adaptive)
+        s.profile.reset();
+    return s;
+}
+
+} // namespace
+
+Compositor compositorOf(const SessionHints& hints)
+{
+    // The socket is what Kilopix talks to, so it decides first.
+    if (!hints.swaySock.empty())
+        return Compositor::Sway;
+    if (!hints.labwcPid.empty() || names(hints.currentDesktop, "labwc"))
+        return Compositor::Labwc;
+    if (!hints.hyprlandSignature.empty() || names(hints.currentDesktop, "Hyprland"))
+        return Compositor::Hyprland;
+    return Compositor::Other;
+}
+
+AccelConfig AccelConfig::fromSway(std::vector<sway::Input> inputs)
+{
+    AccelConfig c;
+    c.said_ = std::move(inputs);
+    return c;
+}
+
+AccelConfig AccelConfig::fromLabwc(labwc::Settings settings)
+{
+    AccelConfig c;
+    c.said_ = std::move(settings);
+    return c;
+}
+
+AccelSettings AccelConfig::forDevice(const PointerDevice& device) const
+{
+    if (const auto* inputs = std::get_if<std::vector<sway::Input>>(&said_)) {
+        const auto s =
+            sway::pointerSettings(*inputs, sway::identifier(device.vendor, device.product, device.name));
+        return s ? mirrorable(*s) : AccelSettings{};
+    }
+    if (const auto* rc = std::get_if<labwc::Settings>(&said_)) {
+        const labwc::DeviceKind kind = device.tablet           ? labwc::DeviceKind::Touch
+                                       : device.tapFingers > 0 ? labwc::DeviceKind::Touchpad
+                                                               : labwc::DeviceKind::NonTouch;
+        return mirrorable(rc->forDevice(device.name, kind));
+    }
+    return {};
+}
+
+} // namespace kilopix::libinput_source

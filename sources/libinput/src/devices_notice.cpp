@@ -1,0 +1,30 @@
+#include "libinput_source/devices_notice.h"
+
+#include <string>
+
+namespace kilopix::libinput_source {
+
+std::string activationCommand(std::string_view rulePath)
+{
+    std::string c = "sudo cp ";
+    c += rulePath;
+    c += " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger "
+         "--subsystem-match=input --action=change";
+    return c;
+}
+
+NoticeReport devicesClosedNotice(std::string_view rulePath)
+{
+    const std::string command = activationCommand(rulePath);
+    NoticeReport n{Notice::PointerDevicesClosed, {}, {}};
+    n.text = "V této relaci Wayland nemůže Kilopix číst myš ani touchpad, a proto počítá jen pohyb "
+             "nad svými vlastními okny. Čtení ukazovacích zařízení (ne klávesnice) zapnete jednou "
+             "tímto příkazem v terminálu a novým spuštěním Kilopixu:\n\n"
+             + command;
+    n.log = "Kilopix: no pointer device can be read here, so only movement over Kilopix's windows\n"
+            "is counted. To let the user of the seat read pointer devices (never keyboards), run once:\n  "
+            + command + "\nand start Kilopix again.\n";
+    return n;
+}
+
+} // namespace kilopix::libinput_source
