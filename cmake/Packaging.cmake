@@ -46,6 +46,12 @@ endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/GnomeShellExtension.cmake)
 
+# The udev rule that lets the seat's user read pointer devices, installed
+# inactive: the user copies it into /etc/udev/rules.d/ (docs/libinput-source.md).
+if(KILOPIX_POINTER_UDEV_RULE)
+  install(FILES ${KILOPIX_POINTER_UDEV_RULE} DESTINATION ${CMAKE_INSTALL_DATADIR}/kilopix/udev)
+endif()
+
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 

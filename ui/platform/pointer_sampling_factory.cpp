@@ -12,7 +12,13 @@
 #include "platform/kwin_pointer_script.h"
 #endif
 
+#if defined(KILOPIX_HAVE_LIBINPUT)
+#include "platform/libinput_sampling.h"
+#endif
+
 #include "presenter/session_kind.h"
+
+#include <algorithm>
 
 #include <vector>
 
@@ -33,7 +39,8 @@ std::unique_ptr<PointerSampling> compositor(Platform& desktop, Clock& clock, Sam
 #endif
 
 // The event sources this build has, tried in order. In a Wayland session the
-// compositors' come first: only they see the pointer over every window.
+// compositors' come first: only they see the pointer over every window; then
+// Kilopix's own libinput context, for the compositors that report no pointer.
 std::vector<Candidate> candidates()
 {
     std::vector<Candidate> out;
@@ -42,6 +49,13 @@ std::vector<Candidate> candidates()
         out.push_back(&compositor<KWinPointerScript>);
         out.push_back(&compositor<GnomeShellExtension>);
     }
+#endif
+#if defined(KILOPIX_HAVE_LIBINPUT)
+    if (isWaylandSession(currentSessionEnv()))
+        out.push_back(
+            [](Platform& desktop, Clock& clock, SamplingChoice, std::vector<NoticeReport>& notices) {
+                return LibinputSampling::start(desktop, clock, notices);
+            });
 #endif
 #if defined(KILOPIX_HAVE_X11_EVENTS)
     out.push_back([](Platform& desktop, Clock& clock, SamplingChoice, std::vector<NoticeReport>& notices) {
@@ -69,6 +83,14 @@ std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& 
     }
     if (!sampling)
         sampling = std::make_unique<PointerSampling>(desktop, clock);
+    // Where the pointer devices are closed, that notice says all the general one
+    // would, and what to do.
+    const auto has = [&](Notice kind) {
+        return std::any_of(notices.begin(), notices.end(),
+                           [&](const NoticeReport& n) { return n.kind == kind; });
+    };
+    if (has(Notice::PointerDevicesClosed))
+        std::erase_if(notices, [](const NoticeReport& n) { return n.kind == Notice::PointerNotFollowed; });
     for (NoticeReport& n : notices)
         sampling->report(std::move(n));
     return sampling;

@@ -1,0 +1,58 @@
+#pragma once
+// The pointer on Wayland compositors that report it to no client (sway and the
+// other wlroots compositors, Hyprland, niri, COSMIC): Kilopix's own libinput
+// context reads the pointer devices and follows the pointer as the compositor
+// moves it (sources/libinput). This is the Qt side only: the sockets are
+// watched by notifiers, so nothing runs while the pointer rests.
+
+#include "presenter/pointer_sampling.h"
+
+#include "libinput_source/compositor_config.h"
+#include "libinput_source/compositor_reading.h"
+#include "libinput_source/libinput_reader.h"
+#include "libinput_source/pointer_follower.h"
+#include "libinput_source/sway_connection.h"
+
+#include <QObject>
+
+class QSocketNotifier;
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kilopix::ui {
+
+class LibinputSampling final : public QObject, public PointerSampling {
+    Q_OBJECT
+public:
+    // Nothing where no pointer device can be read (then a notice says what the
+    // user can do) or no libinput context can be made: the next source is tried.
+    static std::unique_ptr<PointerSampling> start(Platform& desktop, Clock& clock,
+                                                  std::vector<NoticeReport>& notices);
+    ~LibinputSampling() override;
+
+private:
+    LibinputSampling(Platform& desktop, Clock& clock, libinput_source::Compositor compositor);
+    Point readPointer() override { return last_; }
+    void listen();
+    void deviceReadable();
+    void swayReadable();
+    void screensChanged();
+    // Reads the compositor's settings and layout again where it can say them.
+    void reread();
+    void rereadLabwc();
+    void setLayout(libinput_source::OutputLayout layout);
+
+    libinput_source::Compositor compositor_;
+    std::unique_ptr<libinput_source::LibinputReader> reader_;
+    std::unique_ptr<libinput_source::sway::Connection> sway_;
+    std::optional<libinput_source::RcFile> rc_;
+    libinput_source::RereadPacer pacer_{3000};
+    libinput_source::PointerFollower follower_;
+    bool swayLayout_ = false; // the layout is sway's, not the screens Qt knows
+    QSocketNotifier* swayNotifier_ = nullptr;
+    Point last_{}; // the pointer's device position: where the next push starts
+};
+
+} // namespace kilopix::ui
