@@ -6,6 +6,8 @@
   libinput_bed.py path NAME START_SECONDS > events.evemu
       evdev events of one named test path, timestamps from START_SECONDS on.
   libinput_bed.py compare LAYOUT TRUTH DELTAS
+  libinput_bed.py truth LAYOUT TRUTH
+      only the compositor's total of whole device-pixel steps ("compositor N").
       follows DELTAS (libinput_deltas output) through LAYOUT ("x,y,w,h,scale;...")
       from the first position in TRUTH (wayland_pointer_probe output, matched by
       millisecond) and prints the model's and the compositor's positions side
@@ -79,7 +81,7 @@ def steps_total(points):
     return sum(math.isqrt((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) for a, b in zip(points, points[1:]))
 
 
-def compare(layout_text, truth_file, deltas_file):
+def compare(layout_text, truth_file, deltas_file=None):
     sys.path.insert(0, "")
     outputs = [tuple(float(v) for v in o.split(",")) for o in layout_text.split(";")]
 
@@ -132,8 +134,15 @@ def compare(layout_text, truth_file, deltas_file):
         f = line.split()
         if f and f[0] in ("motion", "enter"):
             truth.append((f[0], int(f[2]) / 256, int(f[3]) / 256))
+    if not truth:
+        raise SystemExit("compare: nothing recorded")
+    seen = [(t[1], t[2]) for t in truth if t[0] == "motion"]
+    compositor = [(truth[0][1], truth[0][2])] + seen
+    if deltas_file is None:
+        print(f"compositor {steps_total([p for p in map(DevicePath(), compositor) if p])}")
+        return
     deltas = [(float(f[2]), float(f[3])) for f in (l.split() for l in open(deltas_file)) if f]
-    if not truth or not deltas:
+    if not deltas:
         raise SystemExit("compare: nothing recorded")
     # sway stamps wl_pointer.motion with its own clock, so the two are matched
     # in order: the compositor sends a motion whenever the client's position
@@ -145,8 +154,6 @@ def compare(layout_text, truth_file, deltas_file):
         if (fixed(nxt[0]), fixed(nxt[1])) != (fixed(pos[0]), fixed(pos[1])):
             model.append(nxt)
         pos = nxt
-    seen = [(t[1], t[2]) for t in truth if t[0] == "motion"]
-    compositor = [(truth[0][1], truth[0][2])] + seen
     worst = max(max(abs(fixed(m[0]) - c[0]), abs(fixed(m[1]) - c[1])) for m, c in zip(model, compositor))
     to_model, to_compositor = DevicePath(), DevicePath()
     m = steps_total([p for p in map(to_model, model) if p])
@@ -165,6 +172,8 @@ if __name__ == "__main__":
         ioctl(sys.argv[2], sys.argv[3])
     elif cmd == "path":
         path(sys.argv[2], sys.argv[3])
+    elif cmd == "truth":
+        compare(sys.argv[2], sys.argv[3])
     elif cmd == "compare":
         compare(sys.argv[2], sys.argv[3], sys.argv[4])
     else:

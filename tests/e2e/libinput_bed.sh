@@ -12,6 +12,12 @@
 # Usage (root): tests/e2e/libinput_bed.sh PATH flat|adaptive SPEED [one|two]
 #   PATH: straight, edge, across or varied (libinput_bed.py); two outputs: a
 #   1280x720 one of scale 1 and, to its right, a 2560x1440 one of scale 2.
+# With KILOPIX_BED_PROGRAM=path/to/kilopix the real program is the other reader
+# (its libinput source, on seat0, following sway's settings over sway's IPC);
+# the bed then prints "kilopix TOTAL" from its saved settings file and
+# "compositor TOTAL" from the probe's positions, and exits 1 when the program
+# saved nothing. sway's pointer is put where the program takes it to start,
+# the middle of the first output, before the probe maps.
 # Needs scripts/deps.sh libinput.
 #
 # What Debian 12 needs beyond the packages, all inside a private mount namespace:
@@ -80,25 +86,43 @@ input type:pointer pointer_accel $speed
 seat seat0 hide_cursor 0
 for_window [app_id="kilopix-probe"] fullscreen enable global
 CONF
-chown -R 65534:65534 "$work" # sway and the readers run as nobody
+program=${KILOPIX_BED_PROGRAM:-}
+if [ -n "$program" ]; then
+  mkdir "$work/kp"
+  cp "$program" "$work/kp/kilopix"
+  # Pixels, the bar at 200, 200: the settings file of the e2e tests.
+  printf '%s\r\n' 0.000000 0 0 0 200 200 0 25.000000 0 > "$work/kp/pixtrack.ini"
+fi
+chown -R 65534:65534 "$work"
 
 cat > "$work/inner.sh" <<'INNER'
 set -u
-w=$1 span=$2 heads=$3 profile=$4 speed=$5
+w=$1 span=$2 heads=$3 profile=$4 speed=$5 program=$6
 export HOME=$w XDG_RUNTIME_DIR=$w/run LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
 WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$heads LIBSEAT_BACKEND=noop \
   sway -c "$w/sway.conf" > "$w/sway.log" 2>&1 &
 sway_pid=$!
-for _ in $(seq 50); do [ -S "$w/run/wayland-1" ] && break; sleep 0.1; done
+for _ in $(seq 50); do [ -S "$w/run/wayland-1" ] && ls "$w"/run/sway-ipc.*.sock >/dev/null 2>&1 && break; sleep 0.1; done
+export SWAYSOCK
+SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock)
+swaymsg seat seat0 cursor set 640 360 > /dev/null
 WAYLAND_DISPLAY=wayland-1 "$w/probe" kilopix-probe > "$w/truth.txt" 2> "$w/probe.log" &
 probe_pid=$!
-"$w/deltas" seat0 "$profile" "$speed" > "$w/deltas.txt" 2> "$w/deltas.log" &
+if [ -n "$program" ]; then
+  # Offscreen windows: the test needs no bar, and the Wayland session is named.
+  (cd "$w/kp" && WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+    exec ./kilopix) > "$w/kilopix.log" 2>&1 &
+else
+  "$w/deltas" seat0 "$profile" "$speed" > "$w/deltas.txt" 2> "$w/deltas.log" &
+fi
 deltas_pid=$!
 sleep 1
 SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock) swaymsg -t get_inputs -r > "$w/inputs.json" 2>&1
 SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock) swaymsg -t get_outputs -r > "$w/outputs.json" 2>&1
 sleep "$span"
-kill "$deltas_pid" "$probe_pid" "$sway_pid" 2>/dev/null
+kill "$deltas_pid" 2>/dev/null
+for _ in $(seq 100); do kill -0 "$deltas_pid" 2>/dev/null || break; sleep 0.1; done # the program saves
+kill "$probe_pid" "$sway_pid" 2>/dev/null
 wait 2>/dev/null
 INNER
 
@@ -115,10 +139,18 @@ unshare --mount bash -c '
     umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
       -i /dev/input/event10="$w/m10.ioctl" -i /dev/input/event20="$w/m20.ioctl" \
       -e /dev/input/event10="$w/events.evemu" -e /dev/input/event20="$w/events.evemu" \
-      -- bash "$w/inner.sh" "$w" "$2" "$3" "$4" "$5"
-' bed "$work" "$span" "$heads" "$profile" "$speed" || echo "libinput_bed: the bed ended by its time limit" >&2
+      -- bash "$w/inner.sh" "$w" "$2" "$3" "$4" "$5" "$6"
+' bed "$work" "$span" "$heads" "$profile" "$speed" "$program" || echo "libinput_bed: the bed ended by its time limit" >&2
 
 echo "== $path, $profile $speed, $outputs output(s)"
+if [ -n "$program" ]; then
+  if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
+  python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt"
+  total=$(sed -n '1p' "$work/kp/pixtrack.ini" | tr -d '\r')
+  [ "$total" != 0.000000 ] || { sed 's/^/  kilopix: /' "$work/kilopix.log" >&2; echo "libinput_bed: the program saved no distance" >&2; exit 1; }
+  echo "kilopix ${total%%.*}"
+  exit 0
+fi
 grep -h "profile" "$work/deltas.log" || true
 python3 -c 'import json,sys; [print("sway:", i["identifier"], i["libinput"].get("accel_profile"), i["libinput"].get("accel_speed")) for i in json.load(open(sys.argv[1])) if i["type"]=="pointer"]' "$work/inputs.json" || cat "$work/inputs.json"
 if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
