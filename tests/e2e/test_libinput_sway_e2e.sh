@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Under a headless sway 1.7 reading a umockdev mouse: the real Kilopix, with its
+# libinput source reading a twin of that mouse and sway's settings over sway's
+# IPC, saves exactly the distance in device pixels that sway's own pointer
+# travelled, as a fullscreen probe client saw it (tests/e2e/libinput_bed.sh).
+# For the flat profile the two must be equal; an adaptive row only prints both
+# (the bed's replay alters some timestamps, see docs/libinput-source.md).
+# Usage (root): test_libinput_sway_e2e.sh KILOPIX PATH flat|adaptive SPEED [one|two]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+binary=$(readlink -f "$1")
+shift
+[ -x "$binary" ] || { echo "FAIL: no program at $binary" >&2; exit 1; }
+
+# What this machine lacks: a skip here, a failure in CI (scripts/deps.sh test installs it).
+unavailable() {
+  echo "SKIP: $*" >&2
+  if [ "${CI:-}" = true ]; then exit 1; fi
+  exit 77
+}
+[ "$(id -u)" -eq 0 ] || unavailable "the bed needs root for its private mount namespace"
+for tool in sway:sway umockdev-run:umockdev wayland-scanner:libwayland-bin gcc:gcc swaymsg:sway; do
+  command -v "${tool%%:*}" >/dev/null || unavailable "${tool%%:*} is missing (Debian package ${tool#*:}: scripts/deps.sh test)"
+done
+[ -f /usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml ] || unavailable "wayland-protocols is missing"
+
+out=$(KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1) || {
+  status=$?
+  echo "$out" >&2
+  [ "$status" -eq 77 ] && unavailable "the bed could not run"
+  echo "FAIL: the bed failed" >&2
+  exit 1
+}
+echo "$out"
+compositor=$(sed -n 's/^compositor \([0-9]*\)$/\1/p' <<<"$out")
+kilopix=$(sed -n 's/^kilopix \([0-9]*\)$/\1/p' <<<"$out")
+[ -n "$compositor" ] && [ -n "$kilopix" ] || { echo "FAIL: no totals from the bed" >&2; exit 1; }
+[ "$compositor" -gt 0 ] || { echo "FAIL: sway's pointer did not move" >&2; exit 1; }
+if [ "$2" = flat ]; then
+  [ "$kilopix" = "$compositor" ] || { echo "FAIL: Kilopix saved $kilopix px, sway's pointer travelled $compositor px" >&2; exit 1; }
+  echo "ok: Kilopix's total = sway's = $kilopix px"
+else
+  awk -v k="$kilopix" -v c="$compositor" 'BEGIN {printf "measured: Kilopix %d px, sway %d px, ratio %.6f\n", k, c, k / c}'
+fi
