@@ -49,6 +49,8 @@ def moves(name):
         return [(9, 0, 8000)] * 200
     if name == "across":  # right over the edge between a scale-1 and a scale-2 output and back
         return [(7, 1, 8000)] * 250 + [(-7, 0, 8000)] * 250
+    if name == "rest":  # one move, then the pointer rests (the idle measurement)
+        return [(1, 0, 8000), (1, 0, 30_000_000)]
     if name == "varied":  # speeds from crawl to flick, turns and pauses: adaptive's hard case
         out, t = [], 0
         for i in range(600):

@@ -10,13 +10,15 @@
 #
 #
 # Usage (root): tests/e2e/libinput_bed.sh PATH flat|adaptive SPEED [one|two]
-#   PATH: straight, edge, across or varied (libinput_bed.py); two outputs: a
+#   PATH: straight, edge, across, varied or rest (libinput_bed.py); two outputs: a
 #   1280x720 one of scale 1 and, to its right, a 2560x1440 one of scale 2.
 # With KILOPIX_BED_PROGRAM=path/to/kilopix the real program is the other reader
 # (its libinput source, on seat0, following sway's settings over sway's IPC);
 # the bed then prints "kilopix TOTAL" from its saved settings file and
 # "compositor TOTAL" from the probe's positions, and exits 1 when the program
-# saved nothing. sway's pointer is put where the program takes it to start,
+# saved nothing; with KILOPIX_BED_IDLE=1 also the reader's CPU ticks and context
+# switches over 20 s of rest (path "rest"); with KILOPIX_BED_CLOSED=1 the
+# program's mouse is made unreadable and its log is printed. sway's pointer is put where the program takes it to start,
 # the middle of the first output, before the probe maps.
 # Needs scripts/deps.sh libinput.
 #
@@ -108,6 +110,10 @@ SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock)
 swaymsg seat seat0 cursor set 640 360 > /dev/null
 WAYLAND_DISPLAY=wayland-1 "$w/probe" kilopix-probe > "$w/truth.txt" 2> "$w/probe.log" &
 probe_pid=$!
+if [ -n "$program" ] && [ -n "${KILOPIX_BED_CLOSED:-}" ]; then
+  # The program's mouse may not be read, as without the udev rule.
+  chmod 000 "$(readlink -f "$UMOCKDEV_DIR/dev/input/event20")"
+fi
 if [ -n "$program" ]; then
   # Offscreen windows: the test needs no bar, and the Wayland session is named.
   (cd "$w/kp" && WAYLAND_DISPLAY=wayland-1 XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
@@ -117,6 +123,13 @@ else
 fi
 deltas_pid=$!
 sleep 1
+if [ -n "${KILOPIX_BED_IDLE:-}" ]; then
+  # The reader's CPU time and context switches over 20 s of rest (path "rest").
+  sample() { echo "$(awk '{print $14 + $15}' "/proc/$deltas_pid/stat") $(awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$deltas_pid/status")"; }
+  sleep 6
+  before=$(sample); sleep 20; after=$(sample)
+  echo "idle over 20 s: ticks and context switches before $before, after $after (CLK_TCK $(getconf CLK_TCK))" > "$w/idle.txt"
+fi
 SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock) swaymsg -t get_inputs -r > "$w/inputs.json" 2>&1
 SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock) swaymsg -t get_outputs -r > "$w/outputs.json" 2>&1
 sleep "$span"
@@ -146,7 +159,13 @@ echo "== $path, $profile $speed, $outputs output(s)"
 if [ -n "$program" ]; then
   if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
   python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt"
+  cat "$work/idle.txt" 2>/dev/null || true
   total=$(sed -n '1p' "$work/kp/pixtrack.ini" | tr -d '\r')
+  if [ -n "${KILOPIX_BED_CLOSED:-}" ]; then
+    sed 's/^/log: /' "$work/kilopix.log"
+    echo "kilopix ${total%%.*}"
+    exit 0
+  fi
   [ "$total" != 0.000000 ] || { sed 's/^/  kilopix: /' "$work/kilopix.log" >&2; echo "libinput_bed: the program saved no distance" >&2; exit 1; }
   echo "kilopix ${total%%.*}"
   exit 0

@@ -2,6 +2,9 @@
 
 #include "libinput_source/devices_notice.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -38,6 +41,18 @@ li::OutputLayout screenLayout()
     return li::OutputLayout(std::move(outputs));
 }
 
+// Where the package put the rule: beside the program's own folder (a package
+// installs to /usr, a build to /usr/local), else where this build installs it.
+std::string rulePath()
+{
+    const QString name = QStringLiteral("70-kilopix-pointer-uaccess.rules");
+    const QString beside = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kilopix/udev"))
+                               .absoluteFilePath(name);
+    if (QFileInfo::exists(beside))
+        return QDir::cleanPath(beside).toStdString();
+    return KILOPIX_POINTER_RULE_PATH;
+}
+
 } // namespace
 
 std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Clock& clock,
@@ -54,7 +69,7 @@ std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Cloc
     }
     const li::OpenCounts counts = s->reader_->counts();
     if (counts.opened == 0 && counts.denied > 0) {
-        notices.push_back(li::devicesClosedNotice(KILOPIX_POINTER_RULE_PATH));
+        notices.push_back(li::devicesClosedNotice(rulePath()));
         return nullptr;
     }
     s->reread(); // the devices are there now: they take the compositor's settings
