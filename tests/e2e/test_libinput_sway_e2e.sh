@@ -5,7 +5,11 @@
 # travelled, as a fullscreen probe client saw it (tests/e2e/libinput_bed.sh).
 # For the flat profile the two must be equal; an adaptive row only prints both
 # (the bed's replay alters some timestamps, see docs/libinput-source.md).
+# With "closed" Kilopix may not read its mouse (as without the udev rule): one
+# notice, naming the command that turns the rule on, and none saying only that
+# the pointer is not followed; it runs on and saves.
 # Usage (root): test_libinput_sway_e2e.sh KILOPIX PATH flat|adaptive SPEED [one|two]
+#               test_libinput_sway_e2e.sh KILOPIX closed
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=$(readlink -f "$1")
@@ -24,7 +28,13 @@ for tool in sway:sway umockdev-run:umockdev wayland-scanner:libwayland-bin gcc:g
 done
 [ -f /usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml ] || unavailable "wayland-protocols is missing"
 
-out=$(KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1) || {
+fail() { echo "FAIL: $*" >&2; exit 1; }
+closed=
+if [ "$1" = closed ]; then
+  closed=1
+  set -- straight flat 0
+fi
+out=$(KILOPIX_BED_CLOSED=$closed KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1) || {
   status=$?
   echo "$out" >&2
   [ "$status" -eq 77 ] && unavailable "the bed could not run"
@@ -32,6 +42,15 @@ out=$(KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1) || {
   exit 1
 }
 echo "$out"
+if [ -n "$closed" ]; then
+  [ "$(grep -c '^log: Kilopix: no pointer device can be read here' <<<"$out")" = 1 ] || fail "not one notice of the closed devices"
+  grep -q '^log:   sudo cp .*/share/kilopix/udev/70-kilopix-pointer-uaccess.rules /etc/udev/rules.d/ && ' <<<"$out" \
+    || fail "the notice names no activation command"
+  grep -q "^log: Kilopix: in this Wayland session a program cannot see" <<<"$out" && fail "a second notice"
+  grep -q '^kilopix 0$' <<<"$out" || fail "the program saved no total"
+  echo "ok: one notice, with the command"
+  exit 0
+fi
 compositor=$(sed -n 's/^compositor \([0-9]*\)$/\1/p' <<<"$out")
 kilopix=$(sed -n 's/^kilopix \([0-9]*\)$/\1/p' <<<"$out")
 [ -n "$compositor" ] && [ -n "$kilopix" ] || { echo "FAIL: no totals from the bed" >&2; exit 1; }
