@@ -46,8 +46,9 @@ li::OutputLayout screenLayout()
 std::string rulePath()
 {
     const QString name = QStringLiteral("70-kilopix-pointer-uaccess.rules");
-    const QString beside = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kilopix/udev"))
-                               .absoluteFilePath(name);
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kilopix/udev"))
+            .absoluteFilePath(name);
     if (QFileInfo::exists(beside))
         return QDir::cleanPath(beside).toStdString();
     return KILOPIX_POINTER_RULE_PATH;
@@ -58,8 +59,11 @@ std::string rulePath()
 std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Clock& clock,
                                                          std::vector<NoticeReport>& notices)
 {
-    const li::Compositor compositor = li::compositorOf(
-        {env("SWAYSOCK"), env("LABWC_PID"), env("HYPRLAND_INSTANCE_SIGNATURE"), env("XDG_CURRENT_DESKTOP")});
+    const li::Compositor compositor =
+        li::compositorOf({env("SWAYSOCK"), env("LABWC_PID"), env("HYPRLAND_INSTANCE_SIGNATURE"),
+                          env("XDG_CURRENT_DESKTOP"), env("KDE_SESSION_VERSION")});
+    if (!li::followsThroughLibinput(compositor))
+        return nullptr;
     std::unique_ptr<LibinputSampling> s(new LibinputSampling(desktop, clock, compositor));
     const std::string seat = env("XDG_SEAT").empty() ? std::string("seat0") : std::string(env("XDG_SEAT"));
     s->reader_ = li::LibinputReader::open(seat, li::AccelConfig{});

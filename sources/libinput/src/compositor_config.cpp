@@ -37,7 +37,12 @@ AccelSettings mirrorable(AccelSettings s)
 
 Compositor compositorOf(const SessionHints& hints)
 {
-    // The socket is what Kilopix talks to, so it decides first.
+    // The compositors that report the pointer keep it, whatever else is set.
+    if (!hints.kdeSession.empty() || names(hints.currentDesktop, "KDE"))
+        return Compositor::KWin;
+    if (names(hints.currentDesktop, "GNOME"))
+        return Compositor::GnomeShell;
+    // The socket is what Kilopix talks to, so it decides next.
     if (!hints.swaySock.empty())
         return Compositor::Sway;
     if (!hints.labwcPid.empty() || names(hints.currentDesktop, "labwc"))

@@ -32,6 +32,15 @@ class Hints : public testing::TestWithParam<HintsCase> {};
 
 TEST_P(Hints, NameTheCompositor) { EXPECT_EQ(compositorOf(GetParam().hints), GetParam().expected); }
 
+TEST(Compositor, OnlyKWinAndGnomeShellKeepThePointerToThemselves)
+{
+    using kilopix::libinput_source::followsThroughLibinput;
+    EXPECT_FALSE(followsThroughLibinput(Compositor::KWin));
+    EXPECT_FALSE(followsThroughLibinput(Compositor::GnomeShell));
+    for (Compositor c : {Compositor::Sway, Compositor::Labwc, Compositor::Hyprland, Compositor::Other})
+        EXPECT_TRUE(followsThroughLibinput(c));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Hints,
     testing::Values(HintsCase{"NothingSaid", {}, Compositor::Other},
@@ -45,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                     HintsCase{"HyprlandDesktopName", {{}, {}, {}, "Hyprland"}, Compositor::Hyprland},
                     HintsCase{"NiriIsOther", {{}, {}, {}, "niri"}, Compositor::Other},
                     HintsCase{"CosmicIsOther", {{}, {}, {}, "COSMIC"}, Compositor::Other},
-                    HintsCase{"APrefixOfANameIsNoName", {{}, {}, {}, "labwcx:lab"}, Compositor::Other}),
+                    HintsCase{"APrefixOfANameIsNoName", {{}, {}, {}, "labwcx:lab"}, Compositor::Other},
+                    HintsCase{"GnomeAmongDesktopNames", {{}, {}, {}, "ubuntu:GNOME"}, Compositor::GnomeShell},
+                    HintsCase{"GnomeWinsOverASwaySocket", {"/s", {}, {}, "GNOME"}, Compositor::GnomeShell},
+                    HintsCase{"KdeDesktopName", {{}, {}, {}, "KDE"}, Compositor::KWin},
+                    HintsCase{"KdeSessionVersion", {{}, {}, {}, {}, "6"}, Compositor::KWin}),
     [](const testing::TestParamInfo<HintsCase>& i) { return std::string(i.param.name); });
 
 const PointerDevice kMouse{0x1234, 0x5678, "Kilopix Test Mouse", false, 0};

@@ -16,11 +16,19 @@
 namespace kilopix::libinput_source {
 
 enum class Compositor {
-    Sway,     // sway or a fork: its IPC socket is named in SWAYSOCK
-    Labwc,    // its settings are in rc.xml
-    Hyprland, // hyprctl is not asked: libinput's defaults
-    Other,    // niri, COSMIC, wayfire, ...: libinput's defaults
+    Sway,       // sway or a fork: its IPC socket is named in SWAYSOCK
+    Labwc,      // its settings are in rc.xml
+    Hyprland,   // hyprctl is not asked: libinput's defaults
+    Other,      // niri, COSMIC, wayfire, ...: libinput's defaults
+    KWin,       // KDE Plasma and GNOME Shell report the pointer themselves:
+    GnomeShell, // the libinput source does not run there
 };
+
+// Whether Kilopix's own libinput context follows the pointer under this compositor.
+inline bool followsThroughLibinput(Compositor c)
+{
+    return c != Compositor::KWin && c != Compositor::GnomeShell;
+}
 
 // The session's environment as far as it names the compositor.
 struct SessionHints {
@@ -28,6 +36,7 @@ struct SessionHints {
     std::string_view labwcPid;          // LABWC_PID
     std::string_view hyprlandSignature; // HYPRLAND_INSTANCE_SIGNATURE
     std::string_view currentDesktop;    // XDG_CURRENT_DESKTOP, colon-separated
+    std::string_view kdeSession;        // KDE_SESSION_VERSION
 };
 
 Compositor compositorOf(const SessionHints& hints);
