@@ -112,6 +112,11 @@ void LibinputSampling::reread()
 {
     if (sway_) {
         li::SwayReading r = li::readSway(*sway_);
+        // Asked again on a later motion: sway may have been too busy to answer.
+        swayStale_ = !r.accel || !r.layout;
+        if (swayStale_)
+            std::fprintf(stderr, "kilopix: sway did not say its %s; asked again while the pointer moves\n",
+                         r.accel ? "outputs" : "input settings");
         if (r.accel && reader_)
             reader_->setConfig(std::move(*r.accel));
         if (r.layout) {
@@ -143,12 +148,12 @@ void LibinputSampling::deviceReadable()
     });
     if (path.empty())
         return;
-    if (compositor_ == li::Compositor::Labwc && pacer_.due(clock().nowMs()))
-        rereadLabwc();
     // Each push begins with where the pointer was, so its first step counts.
     path.insert(path.begin(), last_);
     last_ = path.back();
     positionsPushed(path, true);
+    if ((compositor_ == li::Compositor::Labwc || swayStale_) && pacer_.due(clock().nowMs()))
+        reread();
 }
 
 void LibinputSampling::setLayout(li::OutputLayout layout)

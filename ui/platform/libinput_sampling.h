@@ -51,6 +51,7 @@ private:
     libinput_source::RereadPacer pacer_{3000};
     libinput_source::PointerFollower follower_;
     bool swayLayout_ = false; // the layout is sway's, not the screens Qt knows
+    bool swayStale_ = false;  // sway's last reading failed
     QSocketNotifier* swayNotifier_ = nullptr;
     Point last_{}; // the pointer's device position: where the next push starts
 };
