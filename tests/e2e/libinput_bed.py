@@ -3,8 +3,9 @@
 
   libinput_bed.py ioctl DEVNODE NAME > mouse.ioctl
       umockdev ioctl replies of a three-button wheel mouse (libevdev's queries).
-  libinput_bed.py path NAME START_SECONDS > events.evemu
-      evdev events of one named test path, timestamps from START_SECONDS on.
+  libinput_bed.py path NAME START_SECONDS [LEAD] > events.evemu
+      evdev events of one named test path, timestamps from START_SECONDS on,
+      the first LEAD seconds (5) later.
   libinput_bed.py compare LAYOUT TRUTH DELTAS
   libinput_bed.py truth LAYOUT TRUTH
       only the compositor's total of whole device-pixel steps ("compositor N").
@@ -64,11 +65,11 @@ def moves(name):
     raise SystemExit(f"unknown path {name}")
 
 
-def path(name, start):
+def path(name, start, lead=5):
     t = int(float(start) * 1e6)
     print("# device /dev/input/event10")
     print(f"E: {t // 1000000}.{t % 1000000:06d} 0000 0000 0")  # the opening event, at once
-    t += 5_000_000  # sway, its probe and the other reader are up by then
+    t += int(lead) * 1_000_000  # sway, its probe and the other reader are up by then
     for dx, dy, gap in moves(name):
         t += gap
         stamp = f"{t // 1000000}.{t % 1000000:06d}"
@@ -173,7 +174,7 @@ if __name__ == "__main__":
     if cmd == "ioctl":
         ioctl(sys.argv[2], sys.argv[3])
     elif cmd == "path":
-        path(sys.argv[2], sys.argv[3])
+        path(sys.argv[2], sys.argv[3], *sys.argv[4:5])
     elif cmd == "truth":
         compare(sys.argv[2], sys.argv[3])
     elif cmd == "compare":

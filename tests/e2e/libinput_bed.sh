@@ -69,7 +69,11 @@ sed -e 's/input10/input20/g; s/event10/event20/g; s/MINOR=74/MINOR=84/; s/13:74/
 python3 "$here/libinput_bed.py" ioctl /dev/input/event10 "Kilopix Test Mouse" > "$work/m10.ioctl"
 python3 "$here/libinput_bed.py" ioctl /dev/input/event20 "Kilopix Test Mouse" > "$work/m20.ioctl"
 start=$(cut -d' ' -f1 /proc/uptime) # near CLOCK_MONOTONIC, so libinput sees no lag
-python3 "$here/libinput_bed.py" path "$path" "$start" > "$work/events.evemu"
+# The real program may take longer to start on a loaded machine; libinput drops
+# what a node holds when it opens it, so the events wait for it.
+lead=5
+[ -z "${KILOPIX_BED_PROGRAM:-}" ] || lead=15
+python3 "$here/libinput_bed.py" path "$path" "$start" "$lead" > "$work/events.evemu"
 span=$(awk '/^E:/ {t=$2} END {print int(t - '"$start"') + 3}' "$work/events.evemu")
 
 if [ "$outputs" = two ]; then
@@ -122,6 +126,11 @@ else
   "$w/deltas" seat0 "$profile" "$speed" > "$w/deltas.txt" 2> "$w/deltas.log" &
 fi
 deltas_pid=$!
+if [ -n "$program" ]; then
+  # The program has its mouse (umockdev's pty) open before the events begin.
+  for _ in $(seq 100); do ls -l "/proc/$deltas_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' && break; sleep 0.1; done
+  ls -l "/proc/$deltas_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' || echo late > "$w/late"
+fi
 sleep 1
 if [ -n "${KILOPIX_BED_IDLE:-}" ]; then
   # The reader's CPU time and context switches over 20 s of rest (path "rest").
@@ -161,6 +170,10 @@ if [ -n "$program" ]; then
   python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt"
   cat "$work/idle.txt" 2>/dev/null || true
   total=$(sed -n '1p' "$work/kp/pixtrack.ini" | tr -d '\r')
+  if [ -f "$work/late" ] && [ -z "${KILOPIX_BED_CLOSED:-}" ]; then
+    echo "libinput_bed: the program had not opened its mouse 10 s after its start" >&2
+    exit 1
+  fi
   if [ -n "${KILOPIX_BED_CLOSED:-}" ]; then
     sed 's/^/log: /' "$work/kilopix.log"
     echo "kilopix ${total%%.*}"
