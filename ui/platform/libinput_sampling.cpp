@@ -72,8 +72,11 @@ std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Cloc
         return nullptr;
     }
     const li::OpenCounts counts = s->reader_->counts();
-    if (counts.opened == 0 && counts.denied > 0) {
-        notices.push_back(li::devicesClosedNotice(rulePath()));
+    if (counts.opened == 0) {
+        // No pointer device at all (a virtual machine, a test) is no fault to report:
+        // the next source runs, and says what it can.
+        if (counts.denied > 0)
+            notices.push_back(li::devicesClosedNotice(rulePath()));
         return nullptr;
     }
     s->reread(); // the devices are there now: they take the compositor's settings
