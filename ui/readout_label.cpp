@@ -2,8 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace kilopix::ui {
 
@@ -12,28 +12,22 @@ namespace {
 // What QLabel needs for a size of its own text, with no margin, indent or frame.
 bool plainOneLine(const QLabel& label)
 {
-    return label.textFormat() != Qt::RichText && !label.wordWrap() && label.margin() == 0
-           && label.indent() <= 0 && label.frameWidth() == 0 && label.contentsMargins().isNull()
-           && label.pixmap().isNull() && !label.text().isEmpty() && !label.text().contains(QLatin1Char('&'))
-           && !Qt::mightBeRichText(label.text());
+    return label.textFormat() != Qt::RichText && label.alignment() == (Qt::AlignLeft | Qt::AlignVCenter)
+           && !label.wordWrap() && label.margin() == 0 && label.indent() <= 0 && label.frameWidth() == 0
+           && label.contentsMargins().isNull() && label.pixmap().isNull() && !label.text().isEmpty()
+           && !label.text().contains(QLatin1Char('\t')) && !label.text().contains(QLatin1Char('\n'))
+           && !label.text().contains(QLatin1Char('&')) && !Qt::mightBeRichText(label.text());
 }
 
 } // namespace
 
+// As QLabel measures a one-line text, from the layout that also paints it.
 QSize ReadoutLabel::sizeHint() const
 {
     if (!plainOneLine(*this))
         return QLabel::sizeHint();
-    if (sized_ && sizedText_ == text())
-        return size_;
-    // As QLabel measures a one-line text: one layout instead of three.
-    const int flags =
-        QStyle::visualAlignment(layoutDirection(), alignment()) & ~(Qt::AlignVCenter | Qt::AlignHCenter);
-    const QRect br = fontMetrics().boundingRect(0, 0, 2000, 2000, flags | Qt::TextExpandTabs, text());
-    size_ = br.size().expandedTo(minimumSize());
-    sizedText_ = text();
-    sized_ = true;
-    return size_;
+    layoutFor(text());
+    return QSize(qCeil(lineWidth_), qCeil(lineHeight_)).expandedTo(minimumSize());
 }
 
 QSize ReadoutLabel::minimumSizeHint() const
@@ -44,7 +38,6 @@ QSize ReadoutLabel::minimumSizeHint() const
 void ReadoutLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        sized_ = false;
         laidOut_ = false;
     }
     QLabel::changeEvent(event);
@@ -52,7 +45,7 @@ void ReadoutLabel::changeEvent(QEvent* event)
 
 // The text laid out on one line whose top is at 0, with the font's kerning and
 // fallback fonts, as the plain label lays it out for each paint.
-QTextLayout& ReadoutLabel::layoutFor(const QString& text)
+QTextLayout& ReadoutLabel::layoutFor(const QString& text) const
 {
     if (laidOut_ && layout_.text() == text)
         return layout_;
@@ -69,6 +62,7 @@ QTextLayout& ReadoutLabel::layoutFor(const QString& text)
     layout_.endLayout();
     // The line's own height, not rounded up to whole pixels: the plain label centres that.
     lineHeight_ = line.isValid() ? line.ascent() + line.descent() : 0;
+    lineWidth_ = line.isValid() ? line.naturalTextWidth() : 0;
     laidOut_ = true;
     return layout_;
 }

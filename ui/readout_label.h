@@ -7,8 +7,8 @@ namespace kilopix::ui {
 
 // The readout: a plain one-line label that changes up to 30 times a second. QLabel
 // lays its text out three times for each size hint and once more, through the
-// style, for each paint; this one lays a new text out once for its size and once
-// for painting, and keeps that layout's shaped glyphs until the text changes.
+// style, for each paint; this one lays a new text out once, for its size and its
+// paints, and keeps that layout's shaped glyphs until the text changes.
 class ReadoutLabel final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -21,14 +21,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QTextLayout& layoutFor(const QString& text);
+    QTextLayout& layoutFor(const QString& text) const;
 
-    mutable QString sizedText_;
-    mutable QSize size_;
-    mutable bool sized_ = false;
-    QTextLayout layout_;
-    qreal lineHeight_ = 0;
-    bool laidOut_ = false;
+    // The layout of the text shown, made when a size hint or a paint first needs it.
+    mutable QTextLayout layout_;
+    mutable qreal lineWidth_ = 0;
+    mutable qreal lineHeight_ = 0;
+    mutable bool laidOut_ = false;
 };
 
 } // namespace kilopix::ui

@@ -113,14 +113,30 @@ private slots:
         compare(plain, readout, QStringLiteral("4321,5"));
     }
 
-    // Rich text and mnemonics are the plain label's own business.
-    void richTextAsThePlainLabel()
+    // What is not one plain left-aligned line is the plain label's own business.
+    void otherTextsAsThePlainLabel_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        const int usual = Qt::AlignLeft | Qt::AlignVCenter;
+        QTest::newRow("rich text") << QStringLiteral("<b>12</b>,5") << usual;
+        QTest::newRow("tab") << QStringLiteral("12\t5") << usual;
+        QTest::newRow("two lines") << QStringLiteral("12\n5") << usual;
+        QTest::newRow("mnemonic") << QStringLiteral("&12") << usual;
+        QTest::newRow("right-aligned") << QStringLiteral("12,5") << int(Qt::AlignRight | Qt::AlignVCenter);
+        QTest::newRow("centred") << QStringLiteral("12,5") << int(Qt::AlignCenter);
+    }
+    void otherTextsAsThePlainLabel()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
         QLabel plain;
         kilopix::ui::ReadoutLabel readout;
         style(plain, readoutFont(13, false));
         style(readout, readoutFont(13, false));
-        compare(plain, readout, QStringLiteral("<b>12</b>,5"));
+        plain.setAlignment(Qt::Alignment(alignment));
+        readout.setAlignment(Qt::Alignment(alignment));
+        compare(plain, readout, text);
     }
 };
 
