@@ -139,7 +139,7 @@ int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
         // program as one entry; each is destroyed before it all the same.
         Form2 = std::make_unique<TForm2>(main);
         St = std::make_unique<TSt>(main);
-        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->state(), main);
+        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->meter(), main);
         Form1->setSecondaryWindows(Form2.get(), St.get(), CustomMonitor.get());
 
         Form1->show();

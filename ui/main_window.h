@@ -39,8 +39,10 @@ public:
     // Runs the destruction handler, which writes the settings file.
     ~TForm1() override;
 
-    kilopix::MeterState& state() { return presenter_.state(); }
+    // The measurement, for reading; it changes through the presenter's commands only.
     const kilopix::MeterState& state() const { return presenter_.state(); }
+    // The measurement as the calibration dialog reads and calibrates it.
+    kilopix::Meter& meter() { return presenter_; }
 
     // The text of the program's taskbar entry; the readout during a minimized run.
     QString applicationTitle() const { return appTitle_; }

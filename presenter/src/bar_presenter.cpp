@@ -58,7 +58,11 @@ void BarPresenter::start()
                               + " is the first that cannot be read); it is kept as " + file + kDamagedSuffix
                               + " before the first save"));
     sampling_.drive(
-        samplingTimer_, [this](Point p) { sampleAt(p); }, [this](Point p) { state_.lastPos = p; });
+        samplingTimer_, [this](Point p) { sampleAt(p); },
+        [this](Point p) {
+            state_.lastPos = p;
+            tellPointer();
+        });
     sampling_.onNotice([this](const NoticeReport& n) { notify(n); });
     pacer_.start();
 }
@@ -128,6 +132,13 @@ void BarPresenter::sampleAt(Point p)
 {
     sampleStep(state_, p);
     pacer_.sampled(state_.stepPix != 0);
+    tellPointer();
+}
+
+void BarPresenter::tellPointer()
+{
+    if (pointerWatcher_)
+        pointerWatcher_->pointerMoved(state_.lastPos);
 }
 
 void BarPresenter::displayTick()
@@ -184,7 +195,15 @@ void BarPresenter::keyDown(BarKey key)
 
 // --- commands -------------------------------------------------------------------
 
-void BarPresenter::choosePreset(float pixPerCm) { setCalibration(state_, pixPerCm); }
+void BarPresenter::choosePreset(float pixPerCm) { calibrate(pixPerCm); }
+
+bool BarPresenter::calibrate(float pixPerCm) { return setCalibration(state_, pixPerCm); }
+
+void BarPresenter::unwatchPointer(PointerWatcher& watcher)
+{
+    if (pointerWatcher_ == &watcher)
+        pointerWatcher_ = nullptr;
+}
 
 void BarPresenter::chooseRefresh(std::int32_t refreshCode)
 {

@@ -377,7 +377,7 @@ TEST_F(BarPresenter, ARefusedSaveIsShownOnce)
 // part way, and the notice says the file may be half written.
 TEST_F(BarPresenter, AFailedInPlaceWriteIsShownOnce)
 {
-    startWith(settingsLines({{9, "1"}}));
+    startWith(settingsLines({{1, "123456789.000000"}, {9, "1"}}));
     std::filesystem::create_hard_link("pixtrack.ini", "second-name.ini");
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -385,7 +385,6 @@ TEST_F(BarPresenter, AFailedInPlaceWriteIsShownOnce)
     struct rlimit small = old;
     small.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bar->state().distance = 123456789.0;
     bar->maintenanceTick();
     bar->maintenanceTick();
     ::setrlimit(RLIMIT_FSIZE, &old);
