@@ -99,7 +99,10 @@ std::vector<ItemText> unitItemTexts()
 // The row of the unit a run starts in before the settings file is read.
 std::size_t designedUnitRow()
 {
-    return static_cast<std::size_t>(kilopix::findUnit(kilopix::MeterState{}.unitCode) - kilopix::kUnits);
+    for (std::size_t i = 0; i < kilopix::kUnitCount; ++i)
+        if (kilopix::kUnits[i].code == kilopix::MeterState{}.unitCode)
+            return i;
+    return 0;
 }
 
 } // namespace
