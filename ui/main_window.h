@@ -13,7 +13,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -82,10 +84,7 @@ public:
     QAction* sec2 = nullptr;
     QAction* sec5 = nullptr;
     QMenu* Units = nullptr;
-    QAction* Pixely = nullptr;
-    QAction* Centimetry = nullptr;
-    QAction* Metry = nullptr;
-    QAction* Kilometry = nullptr;
+    std::vector<QAction*> unitItems; // one for each row of kilopix::kUnits, in its order
     QAction* Zaokrouhlit1 = nullptr;
     QAction* Minimalizovat1 = nullptr;
     QAction* AutoSave1 = nullptr;
@@ -106,10 +105,6 @@ public slots:
     void sec1Click();
     void sec2Click();
     void sec5Click();
-    void PixelyClick();
-    void CentimetryClick();
-    void MetryClick();
-    void KilometryClick();
     void Zaokrouhlit1Click();
     void Minimalizovat1Click();
     void AutoSave1Click();
@@ -131,6 +126,7 @@ private:
     void showReadout(const std::string& text) override;
     void showUnitLabel(std::string_view label) override;
     void setMark(kilopix::MenuMark item, bool checked) override;
+    void setUnitMark(std::int32_t unitCode, bool checked) override;
     kilopix::WindowPos barPosition() const override;
     void moveBar(kilopix::WindowPos to) override;
     void enterMinimizedRun() override;

@@ -21,10 +21,6 @@ struct CodeMark {
 };
 constexpr CodeMark kRefreshItems[] = {
     {0, MenuMark::Fastest}, {1, MenuMark::Sec1}, {2, MenuMark::Sec2}, {5, MenuMark::Sec5}};
-constexpr CodeMark kUnitItems[] = {{Pixels, MenuMark::Pixels},
-                                   {Centimetres, MenuMark::Centimetres},
-                                   {Metres, MenuMark::Metres},
-                                   {Kilometres, MenuMark::Kilometres}};
 
 // What the user is told about the settings file: the Czech text for the box and
 // the line for standard error.
@@ -221,10 +217,10 @@ void BarPresenter::chooseUnit(std::int32_t unitCode)
     changeUnit(state_, unitCode);
     pacer_.changed();
     const std::int32_t now = state_.unitCode;
-    for (const CodeMark& item : kUnitItems)
-        view_.setMark(item.mark, item.code == now);
-    if (isKnownUnit(now))
-        view_.showUnitLabel(unitLabel(now));
+    for (const UnitRow& unit : kUnits)
+        view_.setUnitMark(unit.code, unit.code == now);
+    if (const UnitRow* unit = findUnit(now))
+        view_.showUnitLabel(unit->label);
 }
 
 void BarPresenter::toggleRounding()
