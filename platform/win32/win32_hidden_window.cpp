@@ -1,4 +1,4 @@
-#include "platform/win32_hidden_window.h"
+#include "win32_hidden_window.h"
 
 namespace kilopix::ui {
 

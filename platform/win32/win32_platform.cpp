@@ -1,4 +1,4 @@
-#include "platform/win32_platform.h"
+#include "win32_platform.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

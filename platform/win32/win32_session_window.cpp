@@ -1,6 +1,6 @@
-#include "platform/win32_session_window.h"
+#include "win32_session_window.h"
 
-#include "platform/win32_hidden_window.h"
+#include "win32_hidden_window.h"
 
 namespace kilopix::ui {
 

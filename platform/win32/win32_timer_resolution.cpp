@@ -1,4 +1,4 @@
-#include "platform/win32_timer_resolution.h"
+#include "win32_timer_resolution.h"
 
 #include <windows.h>
 

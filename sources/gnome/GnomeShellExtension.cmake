@@ -1,9 +1,11 @@
 # The GNOME Shell extension that reports the pointer on GNOME's Wayland sessions,
 # installed system-wide under the UUID's folder.
 #
-# GNOME Shell 43 and 44 load only the imports.* format (data/gnome-shell/legacy),
-# 45 and later only ES modules (data/gnome-shell/esm), and both are an
-# extension.js in that one folder: a build installs the variant of the gnome-shell
+# GNOME Shell 43 and 44 load only the imports.* format (the legacy variant), 45
+# and later only ES modules (esm), and both are an extension.js in that one
+# folder. Both variants are written at build time from one template
+# (data/extension.js.in, data/metadata.json.in) into gnome-shell/<variant>/ of the
+# build folder, where the tests check them; a build installs the variant of the gnome-shell
 # it is for. By default that is the gnome-shell of the build machine (a package is
 # built on the distribution it is for), else Debian 12's 43.
 set(KILOPIX_GNOME_SHELL_VERSION "" CACHE STRING
@@ -32,8 +34,31 @@ if(_gnome_shell_major LESS 45)
 else()
   set(KILOPIX_GNOME_EXTENSION_VARIANT esm)
 endif()
-set(KILOPIX_GNOME_EXTENSION_DIR ${PROJECT_SOURCE_DIR}/data/gnome-shell/${KILOPIX_GNOME_EXTENSION_VARIANT})
+set(KILOPIX_GNOME_EXTENSION_ROOT ${PROJECT_BINARY_DIR}/gnome-shell
+    CACHE INTERNAL "Folder of the generated GNOME Shell extension variants (esm/, legacy/)")
+set(_gnome_outputs "")
+foreach(_variant esm legacy)
+  foreach(_file extension.js metadata.json)
+    set(_out ${KILOPIX_GNOME_EXTENSION_ROOT}/${_variant}/${_file})
+    add_custom_command(
+        OUTPUT ${_out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${KILOPIX_GNOME_EXTENSION_ROOT}/${_variant}
+        COMMAND ${CMAKE_COMMAND} -DVARIANT=${_variant} -DIN=${CMAKE_CURRENT_LIST_DIR}/data/${_file}.in
+                -DOUT=${_out} -DUUID=${KILOPIX_GNOME_EXTENSION_UUID}
+                -P ${CMAKE_CURRENT_LIST_DIR}/generate_extension.cmake
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/data/${_file}.in ${CMAKE_CURRENT_LIST_DIR}/generate_extension.cmake
+        VERBATIM)
+    list(APPEND _gnome_outputs ${_out})
+  endforeach()
+endforeach()
+add_custom_target(kilopix_gnome_extension ALL DEPENDS ${_gnome_outputs})
+
+set(KILOPIX_GNOME_EXTENSION_DIR ${KILOPIX_GNOME_EXTENSION_ROOT}/${KILOPIX_GNOME_EXTENSION_VARIANT}
+    CACHE INTERNAL "The generated GNOME Shell extension variant this build installs")
 message(STATUS "GNOME Shell extension: the ${KILOPIX_GNOME_EXTENSION_VARIANT} variant, for GNOME Shell ${_gnome_shell_major}")
 
-install(FILES ${KILOPIX_GNOME_EXTENSION_DIR}/extension.js ${KILOPIX_GNOME_EXTENSION_DIR}/metadata.json
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/${KILOPIX_GNOME_EXTENSION_UUID})
+if(KILOPIX_BUILD_UI)
+  include(GNUInstallDirs)
+  install(FILES ${KILOPIX_GNOME_EXTENSION_DIR}/extension.js ${KILOPIX_GNOME_EXTENSION_DIR}/metadata.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/${KILOPIX_GNOME_EXTENSION_UUID})
+endif()

@@ -1,4 +1,6 @@
-#include "presenter/compositor_positions.h"
+#include "compositor_source/compositor_positions.h"
+
+#include "char_class.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +11,7 @@ namespace kilopix::compositor {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using chars::isDigit;
 
 // DIGITS[.DIGITS], nothing else (no sign, exponent, "inf" or "nan").
 std::optional<double> parseScale(std::string_view s)
@@ -148,8 +150,7 @@ bool isUniqueBusName(std::string_view name)
             elementEmpty = true;
             continue;
         }
-        const bool ok =
-            isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
+        const bool ok = chars::isAlnum(c) || c == '_' || c == '-';
         if (!ok)
             return false;
         elementEmpty = false;

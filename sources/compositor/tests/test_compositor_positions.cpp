@@ -1,8 +1,7 @@
 // The compositor's position batches: the text rules, the conversion to device
 // pixels and which sender is believed, each as a table of fake input.
 
-#include "presenter/compositor_positions.h"
-#include "presenter/kwin_script.h"
+#include "compositor_source/compositor_positions.h"
 #include "kilopix/sampling.h"
 
 #include <gtest/gtest.h>
@@ -215,29 +214,5 @@ INSTANTIATE_TEST_SUITE_P(
                     BusNameCase{"Quote", ":1.4\"", false}, BusNameCase{"Backslash", ":1.4\\", false},
                     BusNameCase{"Newline", ":1.4\n", false}, BusNameCase{"ColonOnly", ":", false}),
     [](const testing::TestParamInfo<BusNameCase>& i) { return std::string(i.param.name); });
-
-TEST(KwinScript, NamesOneRunByItsProcess)
-{
-    EXPECT_EQ(cp::kwinPluginName(4242), "kilopix-4242");
-    EXPECT_EQ(cp::kwinScriptFileName(4242), "kilopix-kwin-4242.js");
-    EXPECT_EQ(cp::kwinScriptFilePid("kilopix-kwin-4242.js"), 4242);
-    for (const char* other :
-         {"kilopix-kwin-.js", "kilopix-kwin-0.js", "kilopix-kwin-042.js", "kilopix-kwin-4x.js",
-          "kilopix-kwin-42.js.tmp", "kilopix-kwin--1.js", "kilopix-4242", "kilopix-kwin-99999999999.js"})
-        EXPECT_EQ(cp::kwinScriptFilePid(other), std::nullopt) << other;
-}
-
-TEST(KwinScript, CarriesTheBusNameAndNothingElse)
-{
-    const auto text = cp::kwinScriptText(":1.42");
-    ASSERT_TRUE(text);
-    EXPECT_NE(text->find("var owner = \":1.42\";"), std::string::npos);
-    EXPECT_NE(text->find("\"/io/github/kilopix/Pointer\", \"io.github.kilopix.Pointer1\", \"Positions\""),
-              std::string::npos);
-    EXPECT_NE(text->find("workspace.cursorPosChanged.connect(moved)"), std::string::npos);
-    EXPECT_EQ(text->find('@'), std::string::npos); // every placeholder filled
-    EXPECT_FALSE(cp::kwinScriptText(":1.42\"; evil(); \""));
-    EXPECT_FALSE(cp::kwinScriptText("org.kde.KWin"));
-}
 
 } // namespace

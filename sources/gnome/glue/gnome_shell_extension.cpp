@@ -1,7 +1,7 @@
-#include "platform/gnome_shell_extension.h"
+#include "gnome_shell_extension.h"
 
-#include "presenter/compositor_positions.h"
-#include "presenter/gnome_extension.h"
+#include "compositor_source/compositor_positions.h"
+#include "gnome_source/gnome_extension.h"
 #include "kilopix/config.h"
 
 #include <QDBusMessage>

@@ -1,5 +1,5 @@
 #pragma once
-// GNOME Shell: Kilopix's extension (data/gnome-shell) emits the positions as the
+// GNOME Shell: Kilopix's extension (sources/gnome/data) emits the positions as the
 // signal io.github.kilopix.Pointer1.Positions from gnome-shell's own connection.
 // At start the shell is asked how the extension stands: enabled, it simply
 // reports; installed but disabled, the user is told once and offered to enable it
@@ -8,13 +8,13 @@
 // starts the count without a restart. A running extension is asked at once where
 // the pointer is (Report), so the first move counts.
 
-#include "platform/compositor_sampling.h"
+#include "dbus_transport.h"
 
 #include <QString>
 
 namespace kilopix::ui {
 
-class GnomeShellExtension final : public CompositorBackend {
+class GnomeShellExtension final : public DBusCompositor {
 public:
     QString ownerService() const override { return QStringLiteral("org.gnome.Shell"); }
     Delivery delivery() const override { return Delivery::Signal; }

@@ -1,4 +1,4 @@
-#include "presenter/gnome_extension.h"
+#include "gnome_source/gnome_extension.h"
 
 namespace kilopix::gnome {
 

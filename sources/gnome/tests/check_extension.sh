@@ -6,7 +6,7 @@
 # around it, sends what it should (check_reporter.js). Both run on the lock screen too
 # (session-modes user and unlock-dialog): the pointer moves there as well, and an
 # extension stopped while the screen is locked would make the way back one long step.
-# Usage: check_extension.sh EXTENSION_ROOT UUID   (EXTENSION_ROOT holds legacy/ and esm/)
+# Usage: check_extension.sh EXTENSION_ROOT UUID   (EXTENSION_ROOT holds the generated legacy/ and esm/)
 set -euo pipefail
 root=$1 uuid=$2
 here=$(dirname "$0")

@@ -1,6 +1,6 @@
-#include "platform/kwin_pointer_script.h"
+#include "kwin_pointer_script.h"
 
-#include "presenter/kwin_script.h"
+#include "kwin_source/kwin_script.h"
 
 #include <QDBusMessage>
 #include <QDBusReply>

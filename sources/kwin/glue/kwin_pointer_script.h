@@ -5,13 +5,13 @@
 // unloaded and its file removed. The file of a run that crashed stays and names
 // that run's plugin, which the next start unloads.
 
-#include "platform/compositor_sampling.h"
+#include "dbus_transport.h"
 
 #include <QString>
 
 namespace kilopix::ui {
 
-class KWinPointerScript final : public CompositorBackend {
+class KWinPointerScript final : public DBusCompositor {
 public:
     QString ownerService() const override { return QStringLiteral("org.kde.KWin"); }
     Delivery delivery() const override { return Delivery::MethodCall; }

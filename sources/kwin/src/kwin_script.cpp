@@ -1,6 +1,6 @@
-#include "presenter/kwin_script.h"
+#include "kwin_source/kwin_script.h"
 
-#include "presenter/compositor_positions.h"
+#include "compositor_source/compositor_positions.h"
 
 #include <charconv>
 

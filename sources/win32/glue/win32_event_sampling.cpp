@@ -1,4 +1,4 @@
-#include "platform/win32_event_sampling.h"
+#include "win32_event_sampling.h"
 
 namespace kilopix::ui {
 

@@ -5,9 +5,9 @@
 // through the thread's message queue, which the event loop (and a native message
 // box's) dispatches, so no thread is needed. Qt-free.
 
-#include "platform/win32_platform.h"
-#include "platform/win32_pointer_wakeup.h"
 #include "presenter/pointer_sampling.h"
+#include "win32_platform.h"
+#include "win32_pointer_wakeup.h"
 
 #include <memory>
 

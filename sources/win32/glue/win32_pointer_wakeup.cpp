@@ -1,6 +1,6 @@
-#include "platform/win32_pointer_wakeup.h"
+#include "win32_pointer_wakeup.h"
 
-#include "platform/win32_hidden_window.h"
+#include "win32_hidden_window.h"
 
 namespace kilopix::ui {
 

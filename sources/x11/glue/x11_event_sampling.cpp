@@ -1,4 +1,6 @@
-#include "platform/x11_event_sampling.h"
+#include "x11_event_sampling.h"
+
+#include "presenter/session_kind.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -9,34 +11,24 @@ namespace kilopix::ui {
 
 namespace {
 
+// Only WAYLAND_DISPLAY counts here, not the session type: a program on another
+// X display (a nested or virtual one) inherits that too.
 bool waylandSession()
 {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return QGuiApplication::platformName() == QLatin1String("wayland") || (wayland && *wayland);
-}
-
-NoticeReport pointerNotFollowed()
-{
-    return {Notice::PointerNotFollowed,
-            "V této relaci Wayland vidí Kilopix ukazatel myši jen nad svými vlastními okny, a proto "
-            "počítá jen pohyb nad nimi. Veškerý pohyb myši počítá v relaci Wayland prostředí KDE Plasma "
-            "a GNOME se zapnutým rozšířením Kilopix; jinde se přihlaste do relace X11 (Xorg).",
-            "Kilopix: in this Wayland session a program cannot see the pointer outside its own\n"
-            "windows, so only movement over Kilopix's windows is counted. On Wayland, Kilopix counts\n"
-            "all movement on KDE Plasma (through a KWin script it loads itself) and on GNOME with\n"
-            "the Kilopix extension enabled; elsewhere log in to an X11 (Xorg) session.\n"};
+    SessionEnv env;
+    env.waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    return QGuiApplication::platformName() == QLatin1String("wayland") || isWaylandSession(env);
 }
 
 } // namespace
 
 std::unique_ptr<PointerSampling> X11EventSampling::start(Platform& desktop, Clock& clock,
-                                                         std::vector<NoticeReport>& notices)
+                                                         bool& ownWindowsOnly)
 {
     std::unique_ptr<X11MotionSource> source;
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         source = X11MotionSource::open(nullptr);
-    if (waylandSession() || (source && source->isXwayland()))
-        notices.push_back(pointerNotFollowed());
+    ownWindowsOnly = waylandSession() || (source && source->isXwayland());
     if (!source)
         return nullptr;
     return std::unique_ptr<PointerSampling>(new X11EventSampling(desktop, clock, std::move(source)));

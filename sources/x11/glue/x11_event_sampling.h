@@ -4,9 +4,9 @@
 // connection too; the screen width and the information box stay with the desktop
 // platform it wraps.
 
-#include "platform/x11_motion_source.h"
-#include "platform/x11_warp_watch.h"
 #include "presenter/pointer_sampling.h"
+#include "x11_motion_source.h"
+#include "x11_warp_watch.h"
 
 #include <QObject>
 
@@ -20,11 +20,10 @@ class X11EventSampling final : public QObject, public PointerSampling {
     Q_OBJECT
 public:
     // Nothing when the program does not run on X11 or the server lacks XInput 2:
-    // the caller then keeps plain 1 ms polling of `desktop`. Under Wayland (also
-    // through Xwayland) adds to `notices` that the pointer cannot be followed
-    // outside the program's windows there.
-    static std::unique_ptr<PointerSampling> start(Platform& desktop, Clock& clock,
-                                                  std::vector<NoticeReport>& notices);
+    // the caller then keeps plain 1 ms polling of `desktop`. `ownWindowsOnly` says
+    // whether this is Wayland (also through Xwayland), where the pointer cannot be
+    // followed outside the program's windows.
+    static std::unique_ptr<PointerSampling> start(Platform& desktop, Clock& clock, bool& ownWindowsOnly);
 
 private:
     X11EventSampling(Platform& desktop, Clock& clock, std::unique_ptr<X11MotionSource> source);

@@ -1,4 +1,4 @@
-#include "platform/x11_motion_source.h"
+#include "x11_motion_source.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>

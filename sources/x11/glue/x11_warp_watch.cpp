@@ -1,4 +1,4 @@
-#include "platform/x11_warp_watch.h"
+#include "x11_warp_watch.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

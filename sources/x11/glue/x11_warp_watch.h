@@ -8,7 +8,7 @@
 // Own connections (a control one and the one the recorded data streams over), so
 // nothing else is slowed down. Qt-free; the caller watches fd() for readability.
 
-#include "platform/x11_warp_requests.h"
+#include "x11_source/x11_warp_requests.h"
 #include "kilopix/meter_state.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The warp watch where libXtst was missing at build time: it never opens, and warps
 // over other programs' windows show at the next slow poll.
-#include "platform/x11_warp_watch.h"
+#include "x11_warp_watch.h"
 
 namespace kilopix::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/x11_warp_requests.h"
+#include "x11_source/x11_warp_requests.h"
 
 #include <algorithm>
 

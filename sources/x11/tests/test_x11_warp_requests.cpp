@@ -2,7 +2,7 @@
 // pointer lands when the request tells, in either byte order of the client, and the
 // order in which waiting targets are sampled.
 
-#include "platform/x11_warp_requests.h"
+#include "x11_source/x11_warp_requests.h"
 
 #include <gtest/gtest.h>
 
