@@ -8,7 +8,7 @@
 #include "gnome_shell_extension.h"
 #endif
 #if defined(KILOPIX_HAVE_KWIN) || defined(KILOPIX_HAVE_GNOME)
-#include "compositor_sampling.h"
+#include "compositor_source/compositor_sampling.h"
 #include "dbus_transport.h"
 #endif
 #if defined(KILOPIX_HAVE_X11_EVENTS)
@@ -35,7 +35,7 @@ template <class Compositor>
 std::unique_ptr<PointerSampling> overSessionBus(Platform& desktop, Clock& clock, SamplingChoice,
                                                 std::vector<NoticeReport>& notices)
 {
-    return CompositorSampling::start(
+    return compositor::CompositorSampling::start(
         desktop, clock, std::make_unique<DBusTransport>(std::make_unique<Compositor>()), notices);
 }
 #endif

@@ -90,7 +90,7 @@ bool DBusTransport::reachable()
     return true;
 }
 
-bool DBusTransport::start(BatchSink& sink, std::vector<NoticeReport>& notices)
+bool DBusTransport::start(compositor::BatchSink& sink, std::vector<NoticeReport>& notices)
 {
     sink_ = &sink;
     if (!listen() || !compositor_->setUp(bus_, notices))

@@ -8,7 +8,7 @@
 // or as signals of the compositor, and how the compositor side is set up and torn
 // down.
 
-#include "compositor_sampling.h"
+#include "compositor_source/compositor_sampling.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -50,7 +50,7 @@ public:
     }
 };
 
-class DBusTransport final : public QObject, public CompositorBackend {
+class DBusTransport final : public QObject, public compositor::CompositorBackend {
     Q_OBJECT
 public:
     explicit DBusTransport(std::unique_ptr<DBusCompositor> compositor);
@@ -58,7 +58,7 @@ public:
 
     // A session bus, a connection to it and the compositor's name on it.
     bool reachable() override;
-    bool start(BatchSink& sink, std::vector<NoticeReport>& notices) override;
+    bool start(compositor::BatchSink& sink, std::vector<NoticeReport>& notices) override;
 
     // One batch as it arrived, with its sender; public for the D-Bus adaptor.
     // False when the sender is not the compositor (the batch is ignored).
@@ -74,7 +74,7 @@ private slots:
 
 private:
     std::unique_ptr<DBusCompositor> compositor_;
-    BatchSink* sink_ = nullptr;
+    compositor::BatchSink* sink_ = nullptr;
     QDBusConnection bus_;
     QString busName_;    // the private connection's name, for disconnecting
     QString owner_;      // the compositor's unique name now; empty while it is gone

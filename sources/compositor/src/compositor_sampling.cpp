@@ -1,8 +1,8 @@
-#include "compositor_sampling.h"
+#include "compositor_source/compositor_sampling.h"
 
 #include <utility>
 
-namespace kilopix::ui {
+namespace kilopix::compositor {
 
 std::unique_ptr<PointerSampling> CompositorSampling::start(Platform& desktop, Clock& clock,
                                                            std::unique_ptr<CompositorBackend> backend,
@@ -31,11 +31,11 @@ CompositorSampling::CompositorSampling(Platform& desktop, Clock& clock)
 // The backend goes first: nothing is delivered to a sampling on its way out.
 CompositorSampling::~CompositorSampling() { backend_.reset(); }
 
-void CompositorSampling::batchArrived(const compositor::LogicalBatch& batch)
+void CompositorSampling::batchArrived(const LogicalBatch& batch)
 {
     const std::vector<Point> device = mapper_.toDevice(batch);
     last_ = device.back();
     positionsPushed(device, std::exchange(fresh_, false));
 }
 
-} // namespace kilopix::ui
+} // namespace kilopix::compositor

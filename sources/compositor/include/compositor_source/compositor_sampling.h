@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-namespace kilopix::ui {
+namespace kilopix::compositor {
 
 // Where a backend delivers what the compositor reports.
 class BatchSink {
 public:
     // One batch, in the order the pointer took its positions.
-    virtual void batchArrived(const compositor::LogicalBatch& batch) = 0;
+    virtual void batchArrived(const LogicalBatch& batch) = 0;
     // The compositor's side starts afresh (it restarted): the next batch begins
     // where the pointer is then, without a step to it.
     virtual void restarted() = 0;
@@ -52,13 +52,13 @@ public:
 private:
     CompositorSampling(Platform& desktop, Clock& clock);
     Point readPointer() override { return last_; }
-    void batchArrived(const compositor::LogicalBatch& batch) override;
+    void batchArrived(const LogicalBatch& batch) override;
     void restarted() override { fresh_ = true; }
 
     bool fresh_ = true; // the next batch starts where the pointer is
     Point last_{};
-    compositor::DeviceMapper mapper_;
+    DeviceMapper mapper_;
     std::unique_ptr<CompositorBackend> backend_; // set once it delivers
 };
 
-} // namespace kilopix::ui
+} // namespace kilopix::compositor
