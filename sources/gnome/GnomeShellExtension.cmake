@@ -8,6 +8,29 @@
 # build folder, where the tests check them; a build installs the variant of the gnome-shell
 # it is for. By default that is the gnome-shell of the build machine (a package is
 # built on the distribution it is for), else Debian 12's 43.
+set(KILOPIX_GNOME_EXTENSION_ROOT ${PROJECT_BINARY_DIR}/gnome-shell
+    CACHE INTERNAL "Folder of the generated GNOME Shell extension variants (esm/, legacy/)")
+set(_gnome_outputs "")
+foreach(_variant esm legacy)
+  foreach(_file extension.js metadata.json)
+    set(_out ${KILOPIX_GNOME_EXTENSION_ROOT}/${_variant}/${_file})
+    add_custom_command(
+        OUTPUT ${_out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${KILOPIX_GNOME_EXTENSION_ROOT}/${_variant}
+        COMMAND ${CMAKE_COMMAND} -DVARIANT=${_variant} -DIN=${CMAKE_CURRENT_LIST_DIR}/data/${_file}.in
+                -DOUT=${_out} -DUUID=${KILOPIX_GNOME_EXTENSION_UUID}
+                -P ${CMAKE_CURRENT_LIST_DIR}/generate_extension.cmake
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/data/${_file}.in ${CMAKE_CURRENT_LIST_DIR}/generate_extension.cmake
+        VERBATIM)
+    list(APPEND _gnome_outputs ${_out})
+  endforeach()
+endforeach()
+add_custom_target(kilopix_gnome_extension ALL DEPENDS ${_gnome_outputs})
+
+# The variant this build installs: only where GNOME Shell runs.
+if(NOT UNIX OR APPLE)
+  return()
+endif()
 set(KILOPIX_GNOME_SHELL_VERSION "" CACHE STRING
     "Major version of the gnome-shell the extension is installed for (empty: the build machine's, else 43)")
 
@@ -34,24 +57,6 @@ if(_gnome_shell_major LESS 45)
 else()
   set(KILOPIX_GNOME_EXTENSION_VARIANT esm)
 endif()
-set(KILOPIX_GNOME_EXTENSION_ROOT ${PROJECT_BINARY_DIR}/gnome-shell
-    CACHE INTERNAL "Folder of the generated GNOME Shell extension variants (esm/, legacy/)")
-set(_gnome_outputs "")
-foreach(_variant esm legacy)
-  foreach(_file extension.js metadata.json)
-    set(_out ${KILOPIX_GNOME_EXTENSION_ROOT}/${_variant}/${_file})
-    add_custom_command(
-        OUTPUT ${_out}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${KILOPIX_GNOME_EXTENSION_ROOT}/${_variant}
-        COMMAND ${CMAKE_COMMAND} -DVARIANT=${_variant} -DIN=${CMAKE_CURRENT_LIST_DIR}/data/${_file}.in
-                -DOUT=${_out} -DUUID=${KILOPIX_GNOME_EXTENSION_UUID}
-                -P ${CMAKE_CURRENT_LIST_DIR}/generate_extension.cmake
-        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/data/${_file}.in ${CMAKE_CURRENT_LIST_DIR}/generate_extension.cmake
-        VERBATIM)
-    list(APPEND _gnome_outputs ${_out})
-  endforeach()
-endforeach()
-add_custom_target(kilopix_gnome_extension ALL DEPENDS ${_gnome_outputs})
 
 set(KILOPIX_GNOME_EXTENSION_DIR ${KILOPIX_GNOME_EXTENSION_ROOT}/${KILOPIX_GNOME_EXTENSION_VARIANT}
     CACHE INTERNAL "The generated GNOME Shell extension variant this build installs")
