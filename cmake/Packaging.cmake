@@ -44,7 +44,7 @@ foreach(_size IN LISTS KILOPIX_ICON_SIZES)
   endif()
 endforeach()
 
-include(${CMAKE_CURRENT_LIST_DIR}/GnomeShellExtension.cmake)
+# The GNOME Shell extension's install rule is sources/gnome/GnomeShellExtension.cmake's.
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)

@@ -18,8 +18,9 @@ enum class Notice {
     SaveRefused,        // a save was not done: no copy of the damaged settings file could be made
     InPlaceWriteFailed, // a save written in place failed: the file may be half new
     LockUnavailable,    // no lock could be taken: a second run could overwrite the file
+    Count,              // no notice: the number of kinds; new kinds go before it
 };
-inline constexpr std::size_t kNoticeKinds = 9;
+inline constexpr std::size_t kNoticeKinds = static_cast<std::size_t>(Notice::Count);
 
 struct NoticeReport {
     Notice kind;
