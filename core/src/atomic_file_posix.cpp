@@ -19,12 +19,6 @@ namespace kilopix {
 
 namespace fs = std::filesystem;
 
-using detail::folderOf;
-using detail::kTempNameAttempts;
-using detail::removeStaleTemps;
-using detail::resolveLinks;
-using detail::tempPath;
-
 namespace {
 
 using detail::Descriptor;
@@ -81,7 +75,7 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
 {
     fs::path real;
     std::string err;
-    if (!resolveLinks(target, real, err))
+    if (!detail::resolveLinks(target, real, err))
         return {err};
     struct stat st {};
     const bool exists = ::stat(real.c_str(), &st) == 0;
@@ -99,12 +93,12 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
             return writeInPlace(real, bytes);
     }
 
-    removeStaleTemps(real, kLongestSettingsText);
+    detail::removeStaleTemps(real, kLongestSettingsText);
     fs::path tmp;
     int fdValue = -1;
     int openError = 0;
-    for (std::uint32_t i = 0; i < kTempNameAttempts && fdValue < 0; ++i) {
-        tmp = tempPath(real, i);
+    for (std::uint32_t i = 0; i < detail::kTempNameAttempts && fdValue < 0; ++i) {
+        tmp = detail::tempPath(real, i);
         // Private until it has the old file's bits.
         fdValue = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         openError = errno;
@@ -142,7 +136,7 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
         ::unlink(tmp.c_str());
         return {err};
     }
-    syncFolder(folderOf(real)); // makes the rename itself durable
+    syncFolder(detail::folderOf(real)); // makes the rename itself durable
     return {};
 }
 

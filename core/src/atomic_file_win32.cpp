@@ -15,12 +15,6 @@ namespace kilopix {
 
 namespace fs = std::filesystem;
 
-using detail::folderOf;
-using detail::kTempNameAttempts;
-using detail::removeStaleTemps;
-using detail::resolveLinks;
-using detail::tempPath;
-
 namespace {
 
 using detail::Handle;
@@ -83,7 +77,7 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
 {
     fs::path real;
     std::string err;
-    if (!resolveLinks(target, real, err))
+    if (!detail::resolveLinks(target, real, err))
         return {err};
     const DWORD attrs = GetFileAttributesW(real.c_str());
     const bool exists = attrs != INVALID_FILE_ATTRIBUTES;
@@ -95,12 +89,12 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
     if (exists && linkCount(real) > 1)
         return writeInPlace(real, bytes);
 
-    removeStaleTemps(real, kLongestSettingsText);
+    detail::removeStaleTemps(real, kLongestSettingsText);
     fs::path tmp;
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD createError = 0;
-    for (std::uint32_t i = 0; i < kTempNameAttempts && h == INVALID_HANDLE_VALUE; ++i) {
-        tmp = tempPath(real, i);
+    for (std::uint32_t i = 0; i < detail::kTempNameAttempts && h == INVALID_HANDLE_VALUE; ++i) {
+        tmp = detail::tempPath(real, i);
         h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         createError = GetLastError();
         if (h == INVALID_HANDLE_VALUE && createError != ERROR_FILE_EXISTS

@@ -12,15 +12,7 @@
 
 namespace kilopix {
 
-using detail::errnoText;
-using detail::injected;
-using detail::isTransient;
-using detail::kDirectory;
-using detail::kNotAFile;
-using detail::pauseBefore;
-using detail::unreadable;
-
-using detail::Descriptor;
+using namespace detail; // the steps both systems share
 
 FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, const ReadFaults& faults)
 {

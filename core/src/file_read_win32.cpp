@@ -9,13 +9,7 @@
 
 namespace kilopix {
 
-using detail::errnoText;
-using detail::injected;
-using detail::isTransient;
-using detail::kDirectory;
-using detail::kNotAFile;
-using detail::pauseBefore;
-using detail::unreadable;
+using namespace detail; // the steps both systems share
 
 namespace {
 
@@ -56,10 +50,10 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
             transient = isTransient(fault);
         }
         if (!transient || attempt + 1 == kTransientAttempts)
-            return unreadable(fault ? errnoText("cannot open", fault) : detail::lastErrorText("cannot open"));
+            return unreadable(fault ? errnoText("cannot open", fault) : lastErrorText("cannot open"));
         pauseBefore(attempt);
     }
-    const detail::Handle handle(h);
+    const Handle handle(h);
     if (GetFileType(h) != FILE_TYPE_DISK)
         return unreadable(kNotAFile);
 
@@ -77,7 +71,7 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
         DWORD n = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(maxBytes - got, 1 << 20));
         if (!ReadFile(h, r.bytes.data() + got, want, &n, nullptr))
-            return unreadable(detail::lastErrorText("cannot read"));
+            return unreadable(lastErrorText("cannot read"));
         if (n == 0)
             break;
         got += n;

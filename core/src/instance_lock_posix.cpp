@@ -17,10 +17,7 @@ namespace kilopix {
 
 namespace fs = std::filesystem;
 
-using detail::Identities;
-using detail::Identity;
-using detail::kNoHandle;
-using detail::Take;
+using namespace detail; // the parts both systems share
 
 namespace {
 
@@ -31,7 +28,7 @@ std::string privateFolderProblem(const fs::path& folder)
         return "no private runtime folder (XDG_RUNTIME_DIR is not set)";
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0)
-        return detail::errnoText("cannot look at the runtime folder", errno);
+        return errnoText("cannot look at the runtime folder", errno);
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
         return "the runtime folder " + folder.string() + " is not a private folder of this user";
     return {};
@@ -45,7 +42,7 @@ Take takeLockFile(const fs::path& file, std::intptr_t& handle, std::string& erro
     for (int attempt = 0; attempt < 5; ++attempt) {
         const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0) {
-            error = detail::errnoText("cannot open the lock file", errno);
+            error = errnoText("cannot open the lock file", errno);
             return Take::Failed;
         }
         struct stat held {};
@@ -63,7 +60,7 @@ Take takeLockFile(const fs::path& file, std::intptr_t& handle, std::string& erro
             ::close(fd);
             if (e == EWOULDBLOCK)
                 return Take::Busy;
-            error = detail::errnoText("cannot lock the lock file", e);
+            error = errnoText("cannot lock the lock file", e);
             return Take::Failed;
         }
         struct stat named {};
@@ -88,12 +85,12 @@ InstanceLock InstanceLock::acquire(const fs::path& settingsFile, const fs::path&
 {
     fs::path real;
     std::string error;
-    if (!detail::resolveLinks(settingsFile, real, error))
+    if (!resolveLinks(settingsFile, real, error))
         return InstanceLock(State::Unavailable, error);
     struct stat st {};
-    if (::stat(detail::folderOf(real).c_str(), &st) != 0)
+    if (::stat(folderOf(real).c_str(), &st) != 0)
         return InstanceLock(State::Unavailable,
-                            detail::errnoText("cannot look at the settings file's folder", errno));
+                            errnoText("cannot look at the settings file's folder", errno));
     Identities ids;
     ids.folder = identityOf(st);
     if (::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {

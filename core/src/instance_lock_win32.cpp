@@ -12,25 +12,22 @@ namespace kilopix {
 
 namespace fs = std::filesystem;
 
-using detail::Identities;
-using detail::Identity;
-using detail::kNoHandle;
-using detail::Take;
+using namespace detail; // the parts both systems share
 
 namespace {
 
 bool identityOf(const fs::path& p, Identity& id, DWORD* links, std::string& error)
 {
-    const detail::Handle h(CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const Handle h(CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid()) {
-        error = detail::lastErrorText("cannot open the settings file's folder");
+        error = lastErrorText("cannot open the settings file's folder");
         return false;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool ok = GetFileInformationByHandle(h.get(), &info) != 0;
     if (!ok)
-        error = detail::lastErrorText("cannot identify the settings file's folder");
+        error = lastErrorText("cannot identify the settings file's folder");
     id = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     if (links)
         *links = info.nNumberOfLinks;
@@ -42,7 +39,7 @@ Take takeMutex(const std::string& name, std::intptr_t& handle, std::string& erro
     const std::wstring wide = L"Local\\" + std::wstring(name.begin(), name.end());
     HANDLE h = CreateMutexW(nullptr, FALSE, wide.c_str());
     if (!h) {
-        error = detail::lastErrorText("cannot create the lock");
+        error = lastErrorText("cannot create the lock");
         return Take::Failed;
     }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -59,10 +56,10 @@ InstanceLock InstanceLock::acquire(const fs::path& settingsFile, const fs::path&
 {
     fs::path real;
     std::string error;
-    if (!detail::resolveLinks(settingsFile, real, error))
+    if (!resolveLinks(settingsFile, real, error))
         return InstanceLock(State::Unavailable, error);
     Identities ids;
-    if (!identityOf(detail::folderOf(real), ids.folder, nullptr, error))
+    if (!identityOf(folderOf(real), ids.folder, nullptr, error))
         return InstanceLock(State::Unavailable, error);
     DWORD links = 1;
     std::string ignored;
