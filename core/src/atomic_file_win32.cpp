@@ -1,9 +1,9 @@
 // Saving a file on Windows: a new file beside it moved over it, or a write in place.
 #include "kilopix/atomic_file.h"
 
-#include "error_text.h"
 #include "link_resolve.h"
 #include "stale_temps.h"
+#include "win32_error_text.h"
 #include "win32_handle.h"
 
 #include "kilopix/settings_file.h"

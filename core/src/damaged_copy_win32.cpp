@@ -1,7 +1,7 @@
 // Keeping a damaged settings file's copy on Windows.
 #include "damaged_copy.h"
 
-#include "error_text.h"
+#include "win32_error_text.h"
 #include "win32_handle.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "error_text.h"
+#include "win32_error_text.h"
 
 #include "windows_api.h"
 

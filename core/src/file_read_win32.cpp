@@ -3,6 +3,7 @@
 
 #include "error_text.h"
 #include "file_read_steps.h"
+#include "win32_error_text.h"
 #include "win32_handle.h"
 
 #include <algorithm>

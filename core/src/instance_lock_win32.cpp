@@ -1,9 +1,9 @@
 // One run per settings file on Windows: a named mutex per folder (and per shared file).
 #include "kilopix/instance_lock.h"
 
-#include "error_text.h"
 #include "instance_lock_parts.h"
 #include "link_resolve.h"
+#include "win32_error_text.h"
 #include "win32_handle.h"
 
 #include <string>
