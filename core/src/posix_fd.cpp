@@ -1,6 +1,4 @@
-#ifndef _WIN32
-
-#include "posix_file.h"
+#include "posix_fd.h"
 
 #include <cerrno>
 #include <sys/types.h>
@@ -38,5 +36,3 @@ bool writeAllAt(int fd, const char* data, std::size_t size, long long at)
 }
 
 } // namespace kilopix::detail
-
-#endif

@@ -1,6 +1,5 @@
 #pragma once
 // A POSIX file descriptor closed on every way out, and a write that finishes.
-#ifndef _WIN32
 
 #include <cstddef>
 
@@ -25,5 +24,3 @@ private:
 bool writeAllAt(int fd, const char* data, std::size_t size, long long at);
 
 } // namespace kilopix::detail
-
-#endif
