@@ -5,9 +5,9 @@
 #include "application.h"
 #include "main_window.h"
 #include "monitor_dialog.h"
-#include "platform/pointer_sampling_factory.h"
 #include "platform/qt_platform.h"
 #include "platform/x11_device_change_filter.h"
+#include "registry.h"
 #include "signal_pipe.h"
 #include "stats_window.h"
 
@@ -17,9 +17,9 @@
 #include <QMessageBox>
 
 #ifdef _WIN32
-#include "platform/win32_event_sampling.h"
-#include "platform/win32_session_window.h"
-#include "platform/win32_timer_resolution.h"
+#include "win32_event_sampling.h"
+#include "win32_session_window.h"
+#include "win32_timer_resolution.h"
 #endif
 
 #include <cstdio>
@@ -139,7 +139,7 @@ int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
         // program as one entry; each is destroyed before it all the same.
         Form2 = std::make_unique<TForm2>(main);
         St = std::make_unique<TSt>(main);
-        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->state(), main);
+        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->meter(), main);
         Form1->setSecondaryWindows(Form2.get(), St.get(), CustomMonitor.get());
 
         Form1->show();

@@ -3,7 +3,7 @@
 // takes every way of ending through the same exit with the settings save: the
 // menu's "Konec", a closed window, a termination signal, the end of the session.
 
-#include "platform/pointer_sampling_factory.h"
+#include "registry.h"
 
 namespace kilopix::app {
 

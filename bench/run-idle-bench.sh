@@ -3,11 +3,17 @@
 # Xvfb display: CPU with the pointer still and moving (~460 moves/s), the X server's
 # CPU over the same windows, peak RSS, time to the first mapped window, and the
 # accuracy of the total on scripted xdotool paths. Three repetitions, medians.
+# Beside the CPU figures, counts that hardly depend on the machine's load: context
+# switches (wakeups) per second at rest and per 1,000 moves, and, once, the
+# instructions per 1,000 moves of one replayed motion sequence under callgrind.
 #
 # Usage: bench/run-idle-bench.sh
 #   KILOPIX_BENCH_SECONDS   length of each CPU window (default 20)
 #   KILOPIX_BENCH_REPS      repetitions (default 3)
 #   KILOPIX_BENCH_BUILD_DIR build directory (default build-bench)
+#   KILOPIX_BENCH_CALLGRIND 0 to leave out the callgrind counts (default 1)
+#   KILOPIX_BENCH_PROFILE   a folder to keep the callgrind files in, for
+#                           callgrind_annotate --inclusive=yes
 # Run it on a quiet machine: other load shows up in every figure.
 set -euo pipefail
 [ $# -eq 0 ] || { echo "run-idle-bench.sh takes no arguments (got: $*)" >&2; exit 2; }
@@ -19,6 +25,7 @@ build=${KILOPIX_BENCH_BUILD_DIR:-$top/build-bench}
 
 . "$top/scripts/lib/xvfb.sh"
 "$top/scripts/deps.sh" test
+"$top/scripts/deps.sh" bench
 need_tool xdotool xdotool
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKILOPIX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel 2 --target kilopix reference_poller map_timer minimal_qt_window >/dev/null
@@ -45,6 +52,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
 . "$top/bench/lib/cpu.sh"
+. "$top/bench/lib/callgrind.sh"
 
 # xdotool scripts: (dx, dy) steps, `per` in one direction before turning back, with
 # a pause between moves and `turn` seconds more at each turn (0: none). Writes the
@@ -100,13 +108,14 @@ stop_program() { # name
 }
 
 # CPU % of one core of the program and of the X server over a window in which
-# `action` runs (or `secs` of stillness).
+# `action` runs (or `secs` of stillness), and the program's context switches.
 measure() { # action...
-  local a0 x0 t0 a1 x1 t1
-  a0=$(cpu_ns "$app_pid"); x0=$(cpu_ns "$xvfb_pid"); t0=$(now_ns)
+  local a0 x0 t0 s0 a1 x1 t1 s1
+  a0=$(cpu_ns "$app_pid"); x0=$(cpu_ns "$xvfb_pid"); s0=$(ctx_switches "$app_pid"); t0=$(now_ns)
   "$@"
-  a1=$(cpu_ns "$app_pid"); x1=$(cpu_ns "$xvfb_pid"); t1=$(now_ns)
-  awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.3f %.3f\n", 100 * a / t, 100 * x / t }'
+  a1=$(cpu_ns "$app_pid"); x1=$(cpu_ns "$xvfb_pid"); s1=$(ctx_switches "$app_pid"); t1=$(now_ns)
+  awk -v a=$((a1 - a0)) -v x=$((x1 - x0)) -v t=$((t1 - t0)) -v s=$((s1 - s0)) \
+    'BEGIN { printf "%.3f %.3f %d %.3f\n", 100 * a / t, 100 * x / t, s, t / 1e9 }'
 }
 still() { sleep "$secs"; }
 moving() { move "$work/cpu.xdo" "$moves_cpu" >"$work/rate"; }
@@ -129,12 +138,14 @@ for rep in $(seq "$reps"); do
     start_program "$prog"
     echo "$rep $prog first_ms $first_ms" >>"$results"
     sleep 2 # start-up settles
-    read -r c x < <(measure still)
+    read -r c x s t < <(measure still)
     echo "$rep $prog idle_cpu $c" >>"$results"
     echo "$rep $prog idle_xcpu $x" >>"$results"
-    read -r c x < <(measure moving)
+    echo "$rep $prog idle_ctx_per_s $(awk -v s="$s" -v t="$t" 'BEGIN { printf "%.1f", s / t }')" >>"$results"
+    read -r c x s t < <(measure moving)
     echo "$rep $prog move_cpu $c" >>"$results"
     echo "$rep $prog move_xcpu $x" >>"$results"
+    echo "$rep $prog move_ctx_per_1k $(awk -v s="$s" -v n="$moves_cpu" 'BEGIN { printf "%.0f", 1000 * s / n }')" >>"$results"
     echo "$rep $prog move_rate $(cat "$work/rate")" >>"$results"
     echo "$rep $prog peak_rss_kb $(peak_rss_kb "$app_pid")" >>"$results"
     stop_program "$prog" >/dev/null
@@ -159,34 +170,69 @@ for rep in $(seq "$reps"); do
   echo "repetition $rep of $reps done" >&2
 done
 
+# Instructions per 1,000 moves of one replayed sequence under callgrind (slower
+# than the CPU paths, 5 ms between moves, so that the program keeps up with the
+# moves although valgrind runs it tens of times slower), and the total it counted.
+moves_cg=2000
+len_cg=$(make_path "$work/cg.xdo" "$moves_cg" 120 3 4 0.005)
+if [ "${KILOPIX_BENCH_CALLGRIND:-1}" != 0 ]; then
+  need_tool valgrind valgrind
+  for prog in kilopix reference; do
+    title=reference_poller prog_bin=$reference
+    [ "$prog" = kilopix ] && title=Kilopix prog_bin=$kilopix
+    home
+    mkdir -p "$work/cg-$prog"; fresh_settings "$work/cg-$prog"
+    ir=$(callgrind_moves "$title" "$prog_bin" "$work/cg-$prog" "$work/cg.xdo" "$work/$prog.callgrind")
+    echo "1 $prog move_ir_per_1k $((ir * 1000 / moves_cg))" >>"$results"
+    if [ "$prog" = kilopix ]; then
+      total=$(head -n 1 "$work/cg-$prog/pixtrack.ini" | tr -d '\r' | awk '{printf "%.0f", $1}')
+    else
+      total=$(tr -d '\n' <"$work/$prog.callgrind.stdout")
+    fi
+    echo "1 $prog cg_acc $(awk -v t="$total" -v l="$len_cg" 'BEGIN { printf "%.2f", 100 * t / l }')" >>"$results"
+    if [ -n "${KILOPIX_BENCH_PROFILE:-}" ]; then
+      mkdir -p "$KILOPIX_BENCH_PROFILE"
+      cp "$work/$prog.callgrind" "$KILOPIX_BENCH_PROFILE/$prog.callgrind"
+    fi
+  done
+  echo "callgrind counts done" >&2
+fi
+
 median() { # prog metric
   awk -v p="$1" -v m="$2" '$2 == p && $3 == m { print $4 }' "$results" | sort -g |
     awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
 
-row() { # label metric unit
+row() { # label metric unit [goal] [baseline program]
   local k r
-  k=$(median kilopix "$2"); r=$(median reference "$2")
-  printf '| %s | %s %s | %s %s | %s |\n' "$1" "$k" "$3" "$r" "$3" "$(ratio "$k" "$r")"
+  k=$(median kilopix "$2"); r=$(median "${5:-reference}" "$2")
+  printf '| %s | %s%s | %s%s | %s | %s |\n' "$1" "$k" "$3" "$r" "$3" "$(ratio "$k" "$r")" "${4:-}"
 }
 
+# One table with the goals, to paste into the documentation as it is.
 echo
-echo "| figure (median of $reps) | Kilopix | bare Xlib poller | ratio |"
-echo "| --- | --- | --- | --- |"
-row "CPU, pointer still ($secs s)" idle_cpu "%"
-row "X server CPU, pointer still" idle_xcpu "%"
-row "CPU, pointer moving ($secs s)" move_cpu "%"
-row "X server CPU, pointer moving" move_xcpu "%"
+echo "| figure (median of $reps) | Kilopix | bare Xlib poller | ratio | goal |"
+echo "| --- | --- | --- | --- | --- |"
+row "CPU, pointer still ($secs s)" idle_cpu " %" "Kilopix ≤ 0.05 %"
+row "context switches per second, pointer still" idle_ctx_per_s ""
+row "X server CPU, pointer still" idle_xcpu " %"
+row "CPU, pointer moving at ~460 moves/s ($secs s)" move_cpu " %" "≤ 0.6"
+row "X server CPU, pointer moving" move_xcpu " %"
+row "context switches per 1,000 moves" move_ctx_per_1k "" "below 1"
+row "instructions per 1,000 moves (callgrind, $moves_cg moves at 200/s)" move_ir_per_1k ""
+row "total under callgrind" cg_acc " %" "100 %"
 row "moves per second reached" move_rate "/s"
-row "peak RSS" peak_rss_kb "kB"
-row "time to first window" first_ms "ms"
-row "accuracy, collinear at ~460/s" col460_acc "%"
-row "accuracy, alternating at ~460/s" alt460_acc "%"
-row "accuracy, alternating at ~860/s" alt860_acc "%"
+row "accuracy, collinear at ~460/s" col460_acc " %" "100 %"
+row "accuracy, alternating at ~460/s" alt460_acc " %"
+row "accuracy, alternating at ~860/s" alt860_acc " %"
 echo
-k=$(median kilopix peak_rss_kb); m=$(median minimal peak_rss_kb)
-echo "Minimal Qt Widgets window: peak RSS $m kB (Kilopix / minimal $(ratio "$k" "$m")), first window $(median minimal first_ms) ms"
+echo "| figure (median of $reps) | Kilopix | minimal Qt Widgets window | ratio | goal |"
+echo "| --- | --- | --- | --- | --- |"
+row "peak RSS" peak_rss_kb " kB" "≤ 1.1" minimal
+row "time to the first mapped window" first_ms " ms" "≤ 1.3" minimal
+echo
+echo "Bare Xlib poller: peak RSS $(median reference peak_rss_kb) kB, first window $(median reference first_ms) ms"
 echo "Path rates reached (Kilopix runs): collinear $(median kilopix col460_rate)/s, alternating $(median kilopix alt460_rate)/s and $(median kilopix alt860_rate)/s"
-echo "Path lengths: collinear $len_col460 px, alternating $len_alt460 px (4000 moves each)"
+echo "Path lengths: collinear $len_col460 px, alternating $len_alt460 px (4000 moves each), callgrind $len_cg px"
 if [ -n "${KILOPIX_BENCH_RAW:-}" ]; then cp "$results" "$KILOPIX_BENCH_RAW"; fi

@@ -44,7 +44,7 @@ foreach(_size IN LISTS KILOPIX_ICON_SIZES)
   endif()
 endforeach()
 
-include(${CMAKE_CURRENT_LIST_DIR}/GnomeShellExtension.cmake)
+# The GNOME Shell extension's install rule is sources/gnome/GnomeShellExtension.cmake's.
 
 # The udev rule that lets the seat's user read pointer devices, installed
 # inactive: the user copies it into /etc/udev/rules.d/ (docs/libinput-source.md).

@@ -9,7 +9,7 @@ set -euo pipefail
 [ $# -eq 0 ] || { echo "build-qt-windows.sh takes no arguments (got: $*)" >&2; exit 2; }
 top="$(cd "$(dirname "$0")/.." && pwd)"
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+. "$top/scripts/lib/as_root.sh"
 
 "$top/scripts/deps.sh" qt-windows
 

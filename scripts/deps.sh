@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [--list] [run|test|wayland|libinput|windows|qt-windows|kwin6|debian13|format|assets]
+# Usage: scripts/deps.sh [--list] [run|test|wayland|libinput|windows|qt-windows|kwin6|debian13|bench|format|assets]
 #        (--list: print the mode's packages, one a line, and install nothing)
 set -euo pipefail
 
@@ -32,6 +32,8 @@ qt_windows_pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-
 kwin6_pkgs=(libkscreen-bin qt6-wayland)
 # Making the Debian 13 root of scripts/test-debian13.sh.
 debian13_pkgs=(debootstrap debian-archive-keyring)
+# The whole-program benchmark's instruction counts (bench/run-idle-bench.sh).
+bench_pkgs=(valgrind)
 # Formatting the sources by .clang-format.
 format_pkgs=(clang-format)
 # Rendering the icon's PNGs and taking the README's screenshots.
@@ -49,9 +51,10 @@ case "$mode" in
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
   kwin6) want=("${kwin6_pkgs[@]}") ;;
   debian13) want=("${debian13_pkgs[@]}") ;;
+  bench) want=("${bench_pkgs[@]}") ;;
   format) want=("${format_pkgs[@]}") ;;
   assets) want=("${assets_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, libinput, windows, qt-windows, kwin6, debian13, format or assets)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, libinput, windows, qt-windows, kwin6, debian13, bench, format or assets)" >&2; exit 2 ;;
 esac
 
 if [ "$list_only" -eq 1 ]; then printf '%s\n' "${want[@]}"; exit 0; fi
@@ -61,7 +64,7 @@ for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+. "$(dirname "$0")/lib/as_root.sh"
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

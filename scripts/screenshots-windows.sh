@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's picture of the Windows program under Wine: the bar with its
+# Takes the picture of the Windows program in docs/windows.md under Wine: the bar with its
 # right-click menu open, written to docs/screenshots/windows-menu.png.
 # Usage: scripts/screenshots-windows.sh [ZIP]   (default: the zip scripts/windows-test.sh made)
 # Needs: wine64, xvfb, xdotool, imagemagick (scripts/deps.sh windows and assets).

@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "monitor_dialog.h"
 #include "platform/qt_platform.h"
+#include "readout_label.h"
 #include "stats_window.h"
 
 #include <QCloseEvent>
@@ -82,10 +83,8 @@ QFont labelFont(bool bold)
     return f;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, Qt::GlobalColor colour, bool bold,
-                  int x)
+QLabel* makeLabel(QLabel* label, const char* name, Qt::GlobalColor colour, bool bold, int x)
 {
-    auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(labelFont(bold));
     QPalette pal = label->palette();
@@ -135,8 +134,9 @@ TForm1::TForm1(kilopix::PointerSampling& sampling, QWidget* parent)
                  kilopix::ui::deviceToLogicalLength(kBarHeight));
     move(kilopix::ui::deviceToLogical(QPoint(578, 107)));
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Label1"), Qt::yellow, false, 8);
-    Label2 = makeLabel(this, "Label2", QStringLiteral("Label2"), Qt::red, true, 144);
+    Label1 = makeLabel(new kilopix::ui::ReadoutLabel(QStringLiteral("Label1"), this), "Label1", Qt::yellow,
+                       false, 8);
+    Label2 = makeLabel(new QLabel(QStringLiteral("Label2"), this), "Label2", Qt::red, true, 144);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -13,7 +13,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -39,8 +41,10 @@ public:
     // Runs the destruction handler, which writes the settings file.
     ~TForm1() override;
 
-    kilopix::MeterState& state() { return presenter_.state(); }
+    // The measurement, for reading; it changes through the presenter's commands only.
     const kilopix::MeterState& state() const { return presenter_.state(); }
+    // The measurement as the calibration dialog reads and calibrates it.
+    kilopix::Meter& meter() { return presenter_; }
 
     // The text of the program's taskbar entry; the readout during a minimized run.
     QString applicationTitle() const { return appTitle_; }
@@ -80,10 +84,7 @@ public:
     QAction* sec2 = nullptr;
     QAction* sec5 = nullptr;
     QMenu* Units = nullptr;
-    QAction* Pixely = nullptr;
-    QAction* Centimetry = nullptr;
-    QAction* Metry = nullptr;
-    QAction* Kilometry = nullptr;
+    std::vector<QAction*> unitItems; // one for each row of kilopix::kUnits, in its order
     QAction* Zaokrouhlit1 = nullptr;
     QAction* Minimalizovat1 = nullptr;
     QAction* AutoSave1 = nullptr;
@@ -104,10 +105,6 @@ public slots:
     void sec1Click();
     void sec2Click();
     void sec5Click();
-    void PixelyClick();
-    void CentimetryClick();
-    void MetryClick();
-    void KilometryClick();
     void Zaokrouhlit1Click();
     void Minimalizovat1Click();
     void AutoSave1Click();
@@ -129,6 +126,7 @@ private:
     void showReadout(const std::string& text) override;
     void showUnitLabel(std::string_view label) override;
     void setMark(kilopix::MenuMark item, bool checked) override;
+    void setUnitMark(std::int32_t unitCode, bool checked) override;
     kilopix::WindowPos barPosition() const override;
     void moveBar(kilopix::WindowPos to) override;
     void enterMinimizedRun() override;

@@ -14,8 +14,10 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include <array>
-#include <tuple>
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -41,24 +43,66 @@ struct ItemText {
     QString caption;
 };
 
-// The four radio items of a submenu, drawn with a bullet; the one at `designed`
-// is checked and the submenu's default (bold). The commands still set every
-// check mark themselves, so a click elsewhere never moves them.
-std::tuple<QAction*, QAction*, QAction*, QAction*>
-radioItems(QMenu* menu, QObject* owner, const std::array<ItemText, 4>& items, int designed)
+// The radio items of a submenu, drawn with a bullet; the one at `designed` is
+// checked and the submenu's default (bold). The commands still set every check
+// mark themselves, so a click elsewhere never moves them.
+std::vector<QAction*> radioItems(QMenu* menu, QObject* owner, std::span<const ItemText> items,
+                                 std::size_t designed)
 {
     auto* group = new QActionGroup(owner);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    std::array<QAction*, 4> a{};
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        a[i] = addItem(menu, owner, items[i].name, items[i].caption);
-        a[i]->setCheckable(true);
-        group->addAction(a[i]);
+    std::vector<QAction*> a;
+    for (const ItemText& item : items) {
+        a.push_back(addItem(menu, owner, item.name, item.caption));
+        a.back()->setCheckable(true);
+        group->addAction(a.back());
     }
-    QAction* chosen = a[static_cast<std::size_t>(designed)];
+    QAction* chosen = a.at(designed);
     chosen->setChecked(true);
     menu->setDefaultAction(chosen);
-    return {a[0], a[1], a[2], a[3]};
+    return a;
+}
+
+// The fixed object name of each unit's item, by which tests and tools find it;
+// one for every row of kilopix::kUnits, in its order.
+struct UnitItemName {
+    std::int32_t code;
+    const char* name;
+};
+constexpr UnitItemName kUnitItemNames[] = {{kilopix::Pixels, "Pixely"},
+                                           {kilopix::Centimetres, "Centimetry"},
+                                           {kilopix::Metres, "Metry"},
+                                           {kilopix::Kilometres, "Kilometry"}};
+
+constexpr bool unitItemsNamed()
+{
+    if (std::size(kUnitItemNames) != kilopix::kUnitCount)
+        return false;
+    for (std::size_t i = 0; i < kilopix::kUnitCount; ++i)
+        if (kUnitItemNames[i].code != kilopix::kUnits[i].code)
+            return false;
+    return true;
+}
+static_assert(unitItemsNamed(), "every unit's menu item needs its object name, in the order of kUnits");
+
+std::vector<ItemText> unitItemTexts()
+{
+    std::vector<ItemText> items;
+    for (std::size_t i = 0; i < kilopix::kUnitCount; ++i) {
+        const std::string_view caption = kilopix::kUnits[i].caption;
+        items.push_back({kUnitItemNames[i].name,
+                         QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))});
+    }
+    return items;
+}
+
+// The row of the unit a run starts in before the settings file is read.
+std::size_t designedUnitRow()
+{
+    for (std::size_t i = 0; i < kilopix::kUnitCount; ++i)
+        if (kilopix::kUnits[i].code == kilopix::MeterState{}.unitCode)
+            return i;
+    return 0;
 }
 
 } // namespace
@@ -77,21 +121,18 @@ void TForm1::buildMenu()
     inchCustom = addItem(Monitor, this, "inchCustom", QStringLiteral("Jiný..."));
 
     refresh = addSubmenu(PopupMenu1, "refresh", QStringLiteral("Obnovování"));
-    std::tie(Fastest, sec1, sec2, sec5) = radioItems(refresh, this,
-                                                     {{{"Fastest", QStringLiteral("Co nejrychleji")},
-                                                       {"sec1", QStringLiteral("Každou 1s")},
-                                                       {"sec2", QStringLiteral("Každé 2s")},
-                                                       {"sec5", QStringLiteral("Každých 5s")}}},
-                                                     0);
+    const ItemText refreshTexts[] = {{"Fastest", QStringLiteral("Co nejrychleji")},
+                                     {"sec1", QStringLiteral("Každou 1s")},
+                                     {"sec2", QStringLiteral("Každé 2s")},
+                                     {"sec5", QStringLiteral("Každých 5s")}};
+    const std::vector<QAction*> refreshItems = radioItems(refresh, this, refreshTexts, 0);
+    Fastest = refreshItems[0];
+    sec1 = refreshItems[1];
+    sec2 = refreshItems[2];
+    sec5 = refreshItems[3];
 
     Units = addSubmenu(PopupMenu1, "Units", QStringLiteral("Jednotky"));
-    std::tie(Pixely, Centimetry, Metry, Kilometry) =
-        radioItems(Units, this,
-                   {{{"Pixely", QStringLiteral("Pixely")},
-                     {"Centimetry", QStringLiteral("Centimetry")},
-                     {"Metry", QStringLiteral("Metry")},
-                     {"Kilometry", QStringLiteral("Kilometry")}}},
-                   1);
+    unitItems = radioItems(Units, this, unitItemTexts(), designedUnitRow());
     Zaokrouhlit1 = addItem(Units, this, "Zaokrouhlit1", QStringLiteral("Zaokrouhlit"));
     Zaokrouhlit1->setCheckable(true);
     Zaokrouhlit1->setChecked(true);
@@ -117,10 +158,9 @@ void TForm1::buildMenu()
     connect(sec1, &QAction::triggered, this, &TForm1::sec1Click);
     connect(sec2, &QAction::triggered, this, &TForm1::sec2Click);
     connect(sec5, &QAction::triggered, this, &TForm1::sec5Click);
-    connect(Pixely, &QAction::triggered, this, &TForm1::PixelyClick);
-    connect(Centimetry, &QAction::triggered, this, &TForm1::CentimetryClick);
-    connect(Metry, &QAction::triggered, this, &TForm1::MetryClick);
-    connect(Kilometry, &QAction::triggered, this, &TForm1::KilometryClick);
+    for (std::size_t i = 0; i < unitItems.size(); ++i)
+        connect(unitItems[i], &QAction::triggered, this,
+                [this, code = kilopix::kUnits[i].code] { presenter_.chooseUnit(code); });
     connect(Zaokrouhlit1, &QAction::triggered, this, &TForm1::Zaokrouhlit1Click);
     connect(Minimalizovat1, &QAction::triggered, this, &TForm1::Minimalizovat1Click);
     connect(AutoSave1, &QAction::triggered, this, &TForm1::AutoSave1Click);
@@ -137,10 +177,6 @@ QAction* TForm1::markItem(kilopix::MenuMark item) const
     case MenuMark::Sec1: return sec1;
     case MenuMark::Sec2: return sec2;
     case MenuMark::Sec5: return sec5;
-    case MenuMark::Pixels: return Pixely;
-    case MenuMark::Centimetres: return Centimetry;
-    case MenuMark::Metres: return Metry;
-    case MenuMark::Kilometres: return Kilometry;
     case MenuMark::Rounding: return Zaokrouhlit1;
     case MenuMark::MinimizeNext: return Minimalizovat1;
     case MenuMark::AutoSave: return AutoSave1;
@@ -148,10 +184,13 @@ QAction* TForm1::markItem(kilopix::MenuMark item) const
     return nullptr;
 }
 
-void TForm1::PixelyClick() { presenter_.chooseUnit(kilopix::Pixels); }
-void TForm1::CentimetryClick() { presenter_.chooseUnit(kilopix::Centimetres); }
-void TForm1::MetryClick() { presenter_.chooseUnit(kilopix::Metres); }
-void TForm1::KilometryClick() { presenter_.chooseUnit(kilopix::Kilometres); }
+void TForm1::setUnitMark(std::int32_t unitCode, bool checked)
+{
+    for (std::size_t i = 0; i < unitItems.size(); ++i)
+        if (kilopix::kUnits[i].code == unitCode)
+            unitItems[i]->setChecked(checked);
+}
+
 void TForm1::Zaokrouhlit1Click() { presenter_.toggleRounding(); }
 
 void TForm1::FastestClick() { presenter_.chooseRefresh(0); }

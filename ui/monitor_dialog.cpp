@@ -1,64 +1,22 @@
 #include "monitor_dialog.h"
 
-#include "kilopix/c_number.h"
-#include "kilopix/readout.h"
-#include "kilopix/units.h"
-
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QTimer>
 
-#include <cmath>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
-std::optional<double> fromScan(kilopix::NumberScan scan, double value)
-{
-    switch (scan) {
-    case kilopix::NumberScan::Value: return value;
-    case kilopix::NumberScan::NoNumber: return 0.0;
-    case kilopix::NumberScan::OutOfRange: break;
-    }
-    return std::nullopt;
-}
-
-// The number at the start of `text` by C `strtod` rules; 0 when the text holds no
-// number. The full stop is a decimal point whatever the locale, and so is the
-// locale's own separator `decimalPoint`, which the field shows: the value shown must
-// come back unchanged. Nothing when the number is not finite or does not fit a double.
-std::optional<double> parseCalibrationText(std::string_view text, std::string_view decimalPoint)
-{
-    double value = 0.0;
-    std::size_t length = 0;
-    const kilopix::NumberScan scan = kilopix::scanCNumber(text, value, length);
-    // The locale's separator where a full stop could stand: the first one, with no
-    // full stop before it, and only if the number then reads on past it.
-    const std::size_t at =
-        decimalPoint.empty() || decimalPoint == "." ? std::string_view::npos : text.find(decimalPoint);
-    if (at == std::string_view::npos || text.substr(0, at).find('.') != std::string_view::npos)
-        return fromScan(scan, value);
-    std::string withStop(text.substr(0, at));
-    withStop += '.';
-    withStop += text.substr(at + decimalPoint.size());
-    double stopValue = 0.0;
-    std::size_t stopLength = 0;
-    const kilopix::NumberScan stopScan = kilopix::scanCNumber(withStop, stopValue, stopLength);
-    if (stopLength > at)
-        return fromScan(stopScan, stopValue);
-    return fromScan(scan, value);
-}
-
 constexpr int kLabel2Width = 110; // room for two five-digit coordinates with signs
 }
 
-TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent) : QDialog(parent), state_(state)
+TCustomMonitor::TCustomMonitor(kilopix::Meter& meter, QWidget* parent)
+    : QDialog(parent), presenter_(*this, meter)
 {
     setObjectName(QStringLiteral("CustomMonitor"));
     setWindowTitle(QStringLiteral("Jiný monitor"));
@@ -118,75 +76,33 @@ TCustomMonitor::TCustomMonitor(kilopix::MeterState& state, QWidget* parent) : QD
     setTabOrder(Edit1, Button1);
     setTabOrder(Button1, Button2);
 
-    sour = new QTimer(this);
-    sour->setObjectName(QStringLiteral("sour"));
-    sour->setInterval(1);
-    connect(sour, &QTimer::timeout, this, &TCustomMonitor::sourTimer);
     connect(Button1, &QPushButton::clicked, this, &TCustomMonitor::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TCustomMonitor::Button2Click);
-    connect(Edit1, &QLineEdit::textEdited, Hint, &QWidget::hide);
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { presenter_.valueEdited(); });
 }
 
-void TCustomMonitor::FormShow()
-{
-    const QString sep = QLocale().decimalPoint();
-    Edit1->setText(QString::fromStdString(
-        kilopix::generalFormat(static_cast<double>(state_.pixPerCm), sep.toStdString())));
-    Edit1->selectAll();
-    Edit1->setFocus();
-    Hint->hide();
-}
+void TCustomMonitor::FormShow() { presenter_.shown(); }
 
 void TCustomMonitor::Button1Click()
 {
-    const QString text = Edit1->text();
-    if (text.isEmpty())
-        return;
-    const QByteArray bytes = text.toUtf8();
-    const QByteArray sep = QLocale().decimalPoint().toUtf8();
-    const auto parsed = parseCalibrationText(std::string_view(bytes.constData(), bytes.size()),
-                                             std::string_view(sep.constData(), sep.size()));
-    // Refuse what would make every later step divide by zero or worse; a double that
-    // would narrow to an infinite float is refused before narrowing. Up to half a
-    // float step above the largest float rounds down to it, as the largest float
-    // shown with 15 digits does.
-    constexpr double kFloatOverflow = 0x1.ffffffp127; // largest float + half its step
-    const bool fits = parsed && std::isfinite(*parsed) && std::fabs(*parsed) < kFloatOverflow;
-    if (!fits || !kilopix::setCalibration(state_, static_cast<float>(*parsed))) {
-        Hint->show();
-        Edit1->selectAll();
-        Edit1->setFocus();
-        return;
-    }
-    accept();
+    const QByteArray text = Edit1->text().toUtf8();
+    presenter_.okPressed(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 void TCustomMonitor::Button2Click() { reject(); }
 
-void TCustomMonitor::sourTimer()
-{
-    if (shownPos_ == state_.lastPos)
-        return;
-    shownPos_ = state_.lastPos;
-    Label2->setText(QStringLiteral("x: %1 y: %2").arg(state_.lastPos.x).arg(state_.lastPos.y));
-}
-
 void TCustomMonitor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    FormShow();
-    // The coordinates are only looked at while the dialog is up.
-    sourTimer();
-    sour->start();
+    if (!event->spontaneous())
+        FormShow(); // the coordinates follow the cursor only while the dialog is up
 }
 
 void TCustomMonitor::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     if (!event->spontaneous())
-        sour->stop();
+        presenter_.hidden();
 }
 
 void TCustomMonitor::keyPressEvent(QKeyEvent* event)
@@ -200,3 +116,26 @@ void TCustomMonitor::keyPressEvent(QKeyEvent* event)
     default: QDialog::keyPressEvent(event);
     }
 }
+
+std::string TCustomMonitor::decimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
+
+void TCustomMonitor::showValue(const std::string& text)
+{
+    Edit1->setText(QString::fromStdString(text));
+    selectValue();
+}
+
+void TCustomMonitor::selectValue()
+{
+    Edit1->selectAll();
+    Edit1->setFocus();
+}
+
+void TCustomMonitor::showRefusal(bool shown) { Hint->setVisible(shown); }
+
+void TCustomMonitor::showCoordinates(const std::string& text)
+{
+    Label2->setText(QString::fromStdString(text));
+}
+
+void TCustomMonitor::closeAccepted() { accept(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The copy a damaged settings file is kept as before the first save goes over it.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +9,12 @@ namespace kilopix::detail {
 
 // "<file>.damaged", then "<file>.damaged.1" ... ".9" where a name is taken.
 inline constexpr int kDamagedCopyNames = 10;
+
+// The copy is read and written in pieces of this size.
+inline constexpr std::size_t kCopyChunk = 64 * 1024;
+
+// The name `i` (0 .. kDamagedCopyNames - 1) after `base`.
+std::filesystem::path copyName(const std::filesystem::path& base, int i);
 
 struct KeptCopy {
     std::filesystem::path path; // where the copy is; empty when none was made

@@ -1,39 +1,9 @@
 #include "error_text.h"
 
 #include <cstring>
-#include <iterator>
-
-#ifdef _WIN32
-#include "windows_api.h"
-#endif
 
 namespace kilopix::detail {
 
 std::string errnoText(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
-
-#ifdef _WIN32
-// The system's message in UTF-8 like every other text of ours (FormatMessageA
-// would give the ANSI code page, e.g. Windows-1250 on a Czech system).
-std::string lastErrorText(const char* what)
-{
-    const DWORD code = GetLastError();
-    std::string msg = std::string(what) + ": ";
-    wchar_t wide[256] = {};
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                                   0, wide, static_cast<DWORD>(std::size(wide)), nullptr);
-    char utf8[768];
-    const int len = n == 0 ? 0
-                           : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(n), utf8,
-                                                 static_cast<int>(sizeof utf8), nullptr, nullptr);
-    if (len > 0)
-        msg.append(utf8, static_cast<std::size_t>(len));
-    else
-        msg += "error " + std::to_string(code);
-    while (!msg.empty()
-           && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' ' || msg.back() == '.'))
-        msg.pop_back();
-    return msg;
-}
-#endif
 
 } // namespace kilopix::detail

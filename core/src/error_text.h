@@ -8,9 +8,4 @@ namespace kilopix::detail {
 // "what: reason" for an errno value.
 std::string errnoText(const char* what, int error);
 
-#ifdef _WIN32
-// "what: reason" for GetLastError(), read at the call.
-std::string lastErrorText(const char* what);
-#endif
-
 } // namespace kilopix::detail

@@ -1,5 +1,7 @@
 #include "kilopix/settings_messages.h"
 
+#include "kilopix/settings_lines.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,21 +11,13 @@ namespace {
 
 const std::string kFile = kSettingsFileName;
 
-// What each of the nine values holds, as the user knows it.
+// What the value of a line holds, as the user knows it; empty for no line.
 std::string_view valueName(int position)
 {
-    switch (position) {
-    case 1: return "celková vzdálenost";
-    case 2: return "jednotka";
-    case 3: return "zaokrouhlování";
-    case 4: return "obnovování";
-    case 5: return "levý okraj okna";
-    case 6: return "horní okraj okna";
-    case 7: return "minimalizovaný start";
-    case 8: return "kalibrace";
-    case 9: return "automatické ukládání";
-    default: return {};
-    }
+    for (const SettingsLine& line : kSettingsLines)
+        if (line.number == position)
+            return line.name;
+    return {};
 }
 
 std::string utf8(const std::filesystem::path& p)

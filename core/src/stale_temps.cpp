@@ -1,63 +1,17 @@
 #include "stale_temps.h"
 
 #include "link_resolve.h"
+#include "process_probe.h"
 
-#include <cerrno>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
-
-#ifdef _WIN32
-#include "windows_api.h"
-#else
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace kilopix::detail {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-std::uint64_t ownProcessId() { return GetCurrentProcessId(); }
-
-bool processRuns(std::uint64_t pid)
-{
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-    if (!h)
-        return GetLastError() != ERROR_INVALID_PARAMETER; // access denied: it runs
-    DWORD code = 0;
-    const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
-    CloseHandle(h);
-    return runs;
-}
-
-// Windows has no owner check that means the same; the name, the kind and the size do.
-bool mayBeOurs(const fs::path& p, std::uintmax_t maxBytes)
-{
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(p, ec);
-    if (ec || !fs::is_regular_file(st))
-        return false;
-    const std::uintmax_t size = fs::file_size(p, ec);
-    return !ec && size <= maxBytes;
-}
-#else
-std::uint64_t ownProcessId() { return static_cast<std::uint64_t>(::getpid()); }
-
-bool processRuns(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
-
-bool mayBeOurs(const fs::path& p, std::uintmax_t maxBytes)
-{
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-           && static_cast<std::uintmax_t>(st.st_size) <= maxBytes;
-}
-#endif
 
 template <typename Char>
 bool isDigit(Char c)
@@ -94,19 +48,6 @@ fs::path tempPath(const fs::path& target, std::uint32_t n)
     fs::path tmp = target;
     tmp += suffix;
     return tmp;
-}
-
-std::uint64_t maxProcessId()
-{
-#ifdef _WIN32
-    return std::numeric_limits<DWORD>::max();
-#else
-    std::uint64_t max = 0;
-    std::ifstream in("/proc/sys/kernel/pid_max");
-    if (in >> max && max > 0)
-        return max;
-    return std::uint64_t{1} << 22; // Linux's own limit (PID_MAX_LIMIT)
-#endif
 }
 
 std::optional<std::uint64_t> tempWriter(const fs::path::string_type& name, const fs::path::string_type& base,

@@ -8,6 +8,9 @@
 
 namespace kilopix::detail {
 
+// A name taken by a leftover file is passed over; this many are tried.
+inline constexpr std::uint32_t kTempNameAttempts = 100;
+
 // The temporary name of `target` for this process's attempt `n` (0, 1, ...) of a save.
 std::filesystem::path tempPath(const std::filesystem::path& target, std::uint32_t n);
 

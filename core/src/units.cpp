@@ -1,5 +1,6 @@
 #include "kilopix/units.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -7,29 +8,65 @@
 namespace kilopix {
 
 namespace {
-// Factors up the unit ladder are exact; those down it are extended-precision
-// constants, so a conversion rounds once, when the result is stored.
-constexpr float kCmPerM = 100.0f;
-constexpr float kMPerKm = 1000.0f;
-constexpr float kCmPerKm = 100000.0f;
-constexpr long double kMPerCm = 0.01L;
-constexpr long double kKmPerM = 0.001L;
-constexpr long double kKmPerCm = 0.00001L;
+
+constexpr bool isLength(const UnitRow& u) { return u.centimetres > 0; }
+
+// The factor from one length to another: a whole number up the ladder, and down
+// it the reciprocal of one, which is the extended-precision constant nearest the
+// true factor (0.01, 0.001, 0.00001), so a conversion rounds once, when stored.
+constexpr long double lengthFactor(long double fromCm, long double toCm)
+{
+    return fromCm >= toCm ? fromCm / toCm : 1.0L / (toCm / fromCm);
+}
+static_assert(lengthFactor(1.0L, 100.0L) == 0.01L && lengthFactor(100.0L, 100000.0L) == 0.001L
+              && lengthFactor(1.0L, 100000.0L) == 0.00001L && lengthFactor(100000.0L, 1.0L) == 100000.0L);
+
+using Factors = std::array<long double, kUnitCount>;
+
+// Computed by the compiler, so every build multiplies by the same constants.
+// By the row of the unit: from a centimetre into it, and from it into centimetres.
+constexpr Factors kFromCm = [] {
+    Factors f{};
+    for (std::size_t i = 0; i < kUnitCount; ++i)
+        f[i] = isLength(kUnits[i]) ? lengthFactor(1.0L, kUnits[i].centimetres) : 0.0L;
+    return f;
+}();
+constexpr Factors kToCm = [] {
+    Factors f{};
+    for (std::size_t i = 0; i < kUnitCount; ++i)
+        f[i] = isLength(kUnits[i]) ? lengthFactor(kUnits[i].centimetres, 1.0L) : 0.0L;
+    return f;
+}();
+// By the rows of the units before and after.
+constexpr std::array<Factors, kUnitCount> kBetween = [] {
+    std::array<Factors, kUnitCount> f{};
+    for (std::size_t i = 0; i < kUnitCount; ++i)
+        for (std::size_t j = 0; j < kUnitCount; ++j)
+            if (isLength(kUnits[i]) && isLength(kUnits[j]))
+                f[i][j] = lengthFactor(kUnits[i].centimetres, kUnits[j].centimetres);
+    return f;
+}();
+
+std::size_t rowOf(const UnitRow& u) { return static_cast<std::size_t>(&u - kUnits); }
 
 bool usableScale(long double s) { return s > 0 && std::isfinite(s); }
+
 } // namespace
 
-bool isKnownUnit(std::int32_t code) { return code >= Pixels && code <= Kilometres; }
+const UnitRow* findUnit(std::int32_t code)
+{
+    for (const UnitRow& u : kUnits)
+        if (u.code == code)
+            return &u;
+    return nullptr;
+}
+
+bool isKnownUnit(std::int32_t code) { return findUnit(code) != nullptr; }
 
 std::string_view unitLabel(std::int32_t code)
 {
-    switch (code) {
-    case Pixels: return "px";
-    case Centimetres: return "cm";
-    case Metres: return "m";
-    case Kilometres: return "km";
-    default: return {};
-    }
+    const UnitRow* u = findUnit(code);
+    return u ? u->label : std::string_view{};
 }
 
 long double cmScale(const MeterState& s)
@@ -56,54 +93,32 @@ bool isSavableCalibration(float value)
 
 std::optional<long double> pixelsInUnit(long double pixels, std::int32_t unit, long double scale)
 {
-    switch (unit) {
-    case Pixels: return pixels;
-    case Centimetres: return pixels / scale;
-    case Metres: return pixels / scale * kMPerCm;
-    case Kilometres: return pixels / scale * kKmPerCm;
-    default: return std::nullopt;
-    }
+    const UnitRow* u = findUnit(unit);
+    if (!u)
+        return std::nullopt;
+    if (!isLength(*u))
+        return pixels;
+    return pixels / scale * kFromCm[rowOf(*u)];
 }
 
 bool changeUnit(MeterState& s, std::int32_t newUnit)
 {
+    const UnitRow* from = findUnit(s.unitCode);
+    const UnitRow* to = findUnit(newUnit);
     const long double d = s.distance;
-    long double result = d;
-    const bool throughPixels =
-        (s.unitCode == Pixels) != (newUnit == Pixels) && isKnownUnit(s.unitCode) && isKnownUnit(newUnit);
-    const long double sc = cmScale(s);
-    if (throughPixels && !usableScale(sc))
-        return false;
-
-    // Rows: the unit before; the operations run left to right as written.
-    switch (s.unitCode) {
-    case Pixels: result = pixelsInUnit(d, newUnit, sc).value_or(d); break;
-    case Centimetres:
-        switch (newUnit) {
-        case Pixels: result = sc * d; break;
-        case Metres: result = d * kMPerCm; break;
-        case Kilometres: result = d * kKmPerCm; break;
-        default: break;
-        }
-        break;
-    case Metres:
-        switch (newUnit) {
-        case Pixels: result = sc * d * kCmPerM; break;
-        case Centimetres: result = d * kCmPerM; break;
-        case Kilometres: result = d * kKmPerM; break;
-        default: break;
-        }
-        break;
-    case Kilometres:
-        switch (newUnit) {
-        case Pixels: result = sc * d * kCmPerKm; break;
-        case Centimetres: result = d * kCmPerKm; break;
-        case Metres: result = d * kMPerKm; break;
-        default: break;
-        }
-        break;
-    default: // unknown unit: the total is kept as it is
-        break;
+    long double result = d; // from or to an unknown unit: the total is kept as it is
+    if (from && to) {
+        const long double sc = cmScale(s);
+        if (isLength(*from) != isLength(*to) && !usableScale(sc))
+            return false;
+        // The operations run left to right: pixels are divided by the scale first,
+        // a length is multiplied by the scale first.
+        if (!isLength(*from))
+            result = *pixelsInUnit(d, newUnit, sc);
+        else if (!isLength(*to))
+            result = sc * d * kToCm[rowOf(*from)];
+        else
+            result = d * kBetween[rowOf(*from)][rowOf(*to)];
     }
 
     const double stored = static_cast<double>(result);

@@ -2,9 +2,7 @@
 // The Win32 API as the core uses it: the lean <windows.h>, without the parts
 // (sockets, shell, OLE) that nothing here needs and that clash with other headers.
 
-#ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-#endif

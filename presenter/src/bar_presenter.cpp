@@ -21,10 +21,6 @@ struct CodeMark {
 };
 constexpr CodeMark kRefreshItems[] = {
     {0, MenuMark::Fastest}, {1, MenuMark::Sec1}, {2, MenuMark::Sec2}, {5, MenuMark::Sec5}};
-constexpr CodeMark kUnitItems[] = {{Pixels, MenuMark::Pixels},
-                                   {Centimetres, MenuMark::Centimetres},
-                                   {Metres, MenuMark::Metres},
-                                   {Kilometres, MenuMark::Kilometres}};
 
 // What the user is told about the settings file: the Czech text for the box and
 // the line for standard error.
@@ -58,7 +54,11 @@ void BarPresenter::start()
                               + " is the first that cannot be read); it is kept as " + file + kDamagedSuffix
                               + " before the first save"));
     sampling_.drive(
-        samplingTimer_, [this](Point p) { sampleAt(p); }, [this](Point p) { state_.lastPos = p; });
+        samplingTimer_, [this](Point p) { sampleAt(p); },
+        [this](Point p) {
+            state_.lastPos = p;
+            tellPointer();
+        });
     sampling_.onNotice([this](const NoticeReport& n) { notify(n); });
     pacer_.start();
 }
@@ -128,6 +128,13 @@ void BarPresenter::sampleAt(Point p)
 {
     sampleStep(state_, p);
     pacer_.sampled(state_.stepPix != 0);
+    tellPointer();
+}
+
+void BarPresenter::tellPointer()
+{
+    if (pointerWatcher_)
+        pointerWatcher_->pointerMoved(state_.lastPos);
 }
 
 void BarPresenter::displayTick()
@@ -184,7 +191,15 @@ void BarPresenter::keyDown(BarKey key)
 
 // --- commands -------------------------------------------------------------------
 
-void BarPresenter::choosePreset(float pixPerCm) { setCalibration(state_, pixPerCm); }
+void BarPresenter::choosePreset(float pixPerCm) { calibrate(pixPerCm); }
+
+bool BarPresenter::calibrate(float pixPerCm) { return setCalibration(state_, pixPerCm); }
+
+void BarPresenter::unwatchPointer(PointerWatcher& watcher)
+{
+    if (pointerWatcher_ == &watcher)
+        pointerWatcher_ = nullptr;
+}
 
 void BarPresenter::chooseRefresh(std::int32_t refreshCode)
 {
@@ -202,10 +217,10 @@ void BarPresenter::chooseUnit(std::int32_t unitCode)
     changeUnit(state_, unitCode);
     pacer_.changed();
     const std::int32_t now = state_.unitCode;
-    for (const CodeMark& item : kUnitItems)
-        view_.setMark(item.mark, item.code == now);
-    if (isKnownUnit(now))
-        view_.showUnitLabel(unitLabel(now));
+    for (const UnitRow& unit : kUnits)
+        view_.setUnitMark(unit.code, unit.code == now);
+    if (const UnitRow* unit = findUnit(now))
+        view_.showUnitLabel(unit->label);
 }
 
 void BarPresenter::toggleRounding()

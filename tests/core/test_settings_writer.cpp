@@ -1,4 +1,5 @@
 #include "kilopix/settings_file.h"
+#include "kilopix/settings_lines.h"
 
 #include "recording_ops.h"
 #include "temp_dir.h"
@@ -60,6 +61,34 @@ TEST(SettingsText, InitialValuesAreTheFirstRunDefaults)
 {
     EXPECT_EQ(settingsText(SettingsKind::FirstRun, MeterState{}),
               "0.000000\r\n1\r\n0\r\n0\r\n200\r\n200\r\n0\r\n25.000000\r\n0\r\n");
+}
+
+// The table's first-run column is what the writer makes of the initial state, and
+// reading it back changes nothing in a fresh state.
+TEST(SettingsLines, FirstRunColumnIsTheWrittenInitialState)
+{
+    std::string column;
+    for (const SettingsLine& line : kSettingsLines)
+        column += std::string(line.firstRun) + "\r\n";
+    EXPECT_EQ(column, settingsText(SettingsKind::FirstRun, MeterState{}));
+
+    MeterState s;
+    kilopix::test::RecordingOps ops;
+    ops.screenWidth = MeterState{}.screenWidth;
+    EXPECT_EQ(applySettingsText(s, ops, ".", column), 0);
+    EXPECT_EQ(settingsText(SettingsKind::FirstRun, s), column);
+    EXPECT_EQ(s.distance, MeterState{}.distance);
+    EXPECT_EQ(s.pixPerCm, MeterState{}.pixPerCm);
+}
+
+TEST(SettingsLines, AreNumberedInFileOrderAndNamed)
+{
+    for (std::size_t i = 0; i < kSettingsLines.size(); ++i) {
+        EXPECT_EQ(kSettingsLines[i].number, static_cast<int>(i + 1));
+        EXPECT_FALSE(kSettingsLines[i].name.empty()) << i + 1;
+        EXPECT_NE(kSettingsLines[i].read, nullptr) << i + 1;
+        EXPECT_NE(kSettingsLines[i].write, nullptr) << i + 1;
+    }
 }
 
 struct FixedCase {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace kilopix;
 
@@ -70,6 +71,48 @@ TEST(ChangeUnit, SmallFactorsRoundOnce)
     s.distance = 3.0;
     ASSERT_TRUE(changeUnit(s, Kilometres));
     EXPECT_EQ(s.distance, 3e-5);
+}
+
+// The conversions as they are written down, each a fixed sequence of operations on
+// extended-precision values: the table-driven code must give the same bits.
+long double writtenConversion(std::int32_t from, std::int32_t to, long double s, long double d)
+{
+    constexpr long double m = 0.01L, km = 0.00001L, mToKm = 0.001L;
+    constexpr float cmInM = 100.0f, mInKm = 1000.0f, cmInKm = 100000.0f;
+    const long double rows[4][4] = {
+        {d, d / s, d / s * m, d / s * km},
+        {s * d, d, d * m, d * km},
+        {s * d * cmInM, d * cmInM, d, d * mToKm},
+        {s * d * cmInKm, d * cmInKm, d * mInKm, d},
+    };
+    return rows[from][to];
+}
+
+TEST(ChangeUnit, MatchesTheWrittenConversionsBitForBit)
+{
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> exponent(-12.0, 12.0);
+    std::uniform_int_distribution<std::int32_t> width(1, 7680);
+    std::uniform_real_distribution<float> calibration(0.5f, 80.0f);
+    for (int round = 0; round < 2000; ++round) {
+        MeterState base;
+        base.distance = std::pow(10.0, exponent(random));
+        base.screenWidth = width(random);
+        base.pixPerCm = calibration(random);
+        for (std::int32_t from = Pixels; from <= Kilometres; ++from)
+            for (std::int32_t to = Pixels; to <= Kilometres; ++to) {
+                MeterState s = base;
+                s.unitCode = from;
+                ASSERT_TRUE(changeUnit(s, to));
+                const auto expected =
+                    static_cast<double>(writtenConversion(from, to, cmScale(base), base.distance));
+                ASSERT_EQ(s.distance, expected) << from << " to " << to << " of " << base.distance;
+            }
+        // The sampling step's share: pixels divided by the scale, then down the ladder.
+        for (std::int32_t to = Pixels; to <= Kilometres; ++to)
+            ASSERT_EQ(*pixelsInUnit(base.distance, to, cmScale(base)),
+                      writtenConversion(Pixels, to, cmScale(base), base.distance));
+    }
 }
 
 TEST(ChangeUnit, RoundTripThroughPixels)
@@ -167,6 +210,18 @@ TEST(UnitLabel, NamesTheFourUnits)
     EXPECT_EQ(unitLabel(Metres), "m");
     EXPECT_EQ(unitLabel(Kilometres), "km");
     EXPECT_EQ(unitLabel(4), "");
+}
+
+TEST(UnitTable, EveryRowHasItsOwnCodeAndNames)
+{
+    for (std::size_t i = 0; i < kUnitCount; ++i) {
+        EXPECT_EQ(findUnit(kUnits[i].code), &kUnits[i]) << kUnits[i].label;
+        EXPECT_FALSE(kUnits[i].label.empty());
+        EXPECT_FALSE(kUnits[i].caption.empty());
+        EXPECT_GE(kUnits[i].centimetres, 0.0L);
+    }
+    EXPECT_EQ(findUnit(4), nullptr);
+    EXPECT_EQ(findUnit(-1), nullptr);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // The Windows platform layer on its own: cursor (also where the system refuses to
 // tell), text conversion for the message box, the raw input wake-up, driven with
 // synthetic input (SendInput), the session window and the timer's resolution.
-#include "platform/win32_event_sampling.h"
-#include "platform/win32_platform.h"
-#include "platform/win32_pointer_wakeup.h"
-#include "platform/win32_session_window.h"
-#include "platform/win32_timer_resolution.h"
 #include "presenter/clock.h"
 #include "presenter/pointer_sampling.h"
+#include "win32_event_sampling.h"
+#include "win32_platform.h"
+#include "win32_pointer_wakeup.h"
+#include "win32_session_window.h"
+#include "win32_timer_resolution.h"
 #include "kilopix/sampling.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "recording_view.h"
 
 #include "presenter/bar_presenter.h"
+#include "kilopix/settings_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,9 @@ using Lines = std::vector<std::string>;
 // Lines of a file in the default state, with the given lines (1-based) replaced.
 inline Lines settingsLines(std::initializer_list<std::pair<int, std::string>> changes = {})
 {
-    Lines lines{"0.000000", "1", "0", "0", "200", "200", "0", "25.000000", "0"};
+    Lines lines;
+    for (const SettingsLine& l : kSettingsLines)
+        lines.emplace_back(l.firstRun);
     for (const auto& [line, value] : changes)
         lines.at(static_cast<std::size_t>(line - 1)) = value;
     return lines;

@@ -24,6 +24,7 @@ public:
     std::string readout = "Label1";
     std::string unitLabel = "Label2";
     std::map<MenuMark, bool> marks;
+    std::map<std::int32_t, bool> unitMarks; // by unit code
     WindowPos position{578, 107};
     bool minimizedRun = false;
     bool hidden = false;
@@ -45,9 +46,20 @@ public:
         return out;
     }
 
+    // The unit codes whose items are checked, in code order.
+    std::vector<std::int32_t> checkedUnits() const
+    {
+        std::vector<std::int32_t> out;
+        for (const auto& [code, on] : unitMarks)
+            if (on)
+                out.push_back(code);
+        return out;
+    }
+
     void showReadout(const std::string& text) override { readout = text; }
     void showUnitLabel(std::string_view label) override { unitLabel = label; }
     void setMark(MenuMark item, bool on) override { marks[item] = on; }
+    void setUnitMark(std::int32_t unitCode, bool on) override { unitMarks[unitCode] = on; }
     WindowPos barPosition() const override { return position; }
     void moveBar(WindowPos to) override { position = to; }
     void enterMinimizedRun() override { minimizedRun = hidden = true; }
@@ -67,8 +79,6 @@ public:
     void setSamplingInterval(int ms) override { samplingMs = ms; }
 };
 
-inline constexpr std::initializer_list<MenuMark> kUnitMarks = {MenuMark::Pixels, MenuMark::Centimetres,
-                                                               MenuMark::Metres, MenuMark::Kilometres};
 inline constexpr std::initializer_list<MenuMark> kRefreshMarks = {MenuMark::Fastest, MenuMark::Sec1,
                                                                   MenuMark::Sec2, MenuMark::Sec5};
 

@@ -25,10 +25,10 @@ using kilopix::Notice;
 using kilopix::Point;
 using kilopix::test::BarFixture;
 using kilopix::test::kRefreshMarks;
-using kilopix::test::kUnitMarks;
 using kilopix::test::Lines;
 using kilopix::test::settingsLines;
 using Marks = std::vector<MenuMark>;
+using Codes = std::vector<std::int32_t>;
 
 class BarPresenter : public BarFixture {};
 
@@ -41,7 +41,7 @@ TEST_F(BarPresenter, FirstRunWritesDefaultsAndAppliesThem)
     EXPECT_EQ(bar->state().screenWidth, 1024);
     EXPECT_EQ(view.readout, "0");
     EXPECT_EQ(view.unitLabel, "cm");
-    EXPECT_EQ(view.checked(kUnitMarks), Marks{MenuMark::Centimetres});
+    EXPECT_EQ(view.checkedUnits(), Codes{kilopix::Centimetres});
     EXPECT_EQ(view.checked(kRefreshMarks), Marks{MenuMark::Fastest});
     EXPECT_EQ(view.marks.at(MenuMark::Rounding), false);
     EXPECT_EQ(view.marks.at(MenuMark::AutoSave), false);
@@ -59,7 +59,7 @@ struct UnitCase {
     std::int32_t target;
     double distance;
     const char* label;
-    MenuMark mark;
+    std::int32_t mark; // the unit whose item is checked
 };
 
 class UnitCommand : public BarFixture, public testing::WithParamInterface<UnitCase> {};
@@ -71,7 +71,7 @@ TEST_P(UnitCommand, ConvertsMarksAndLabels)
     startWith(settingsLines({{1, c.distanceLine}, {2, c.unitLine}, {4, "2"}}));
     bar->chooseUnit(c.target);
     EXPECT_EQ(bar->state().distance, c.distance);
-    EXPECT_EQ(view.checked(kUnitMarks), Marks{c.mark});
+    EXPECT_EQ(view.checkedUnits(), Codes{c.mark});
     EXPECT_EQ(view.unitLabel, c.label);
     // A unit command leaves the other submenus' marks alone.
     EXPECT_EQ(view.checked(kRefreshMarks), Marks{MenuMark::Sec2});
@@ -80,13 +80,13 @@ TEST_P(UnitCommand, ConvertsMarksAndLabels)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Units, UnitCommand,
-    testing::Values(UnitCase{"CmToMDividesBy100", "1", "250", kilopix::Metres, 2.5, "m", MenuMark::Metres},
-                    UnitCase{"UnitInForceKeepsTheTotal", "1", "250", kilopix::Centimetres, 250.0, "cm", MenuMark::Centimetres},
-                    UnitCase{"PxToCmDividesByTheScale", "0", "2048", kilopix::Centimetres, 64.0, "cm", MenuMark::Centimetres},
-                    UnitCase{"CmToPxMultipliesByTheScale", "1", "64", kilopix::Pixels, 2048.0, "px", MenuMark::Pixels},
-                    UnitCase{"KmToMMultipliesBy1000", "3", "1", kilopix::Metres, 1000.0, "m", MenuMark::Metres},
-                    UnitCase{"MToKm", "2", "1", kilopix::Kilometres, 0.001, "km", MenuMark::Kilometres},
-                    UnitCase{"UnknownUnitKeepsTheTotal", "7", "5", kilopix::Kilometres, 5.0, "km", MenuMark::Kilometres}),
+    testing::Values(UnitCase{"CmToMDividesBy100", "1", "250", kilopix::Metres, 2.5, "m", kilopix::Metres},
+                    UnitCase{"UnitInForceKeepsTheTotal", "1", "250", kilopix::Centimetres, 250.0, "cm", kilopix::Centimetres},
+                    UnitCase{"PxToCmDividesByTheScale", "0", "2048", kilopix::Centimetres, 64.0, "cm", kilopix::Centimetres},
+                    UnitCase{"CmToPxMultipliesByTheScale", "1", "64", kilopix::Pixels, 2048.0, "px", kilopix::Pixels},
+                    UnitCase{"KmToMMultipliesBy1000", "3", "1", kilopix::Metres, 1000.0, "m", kilopix::Metres},
+                    UnitCase{"MToKm", "2", "1", kilopix::Kilometres, 0.001, "km", kilopix::Kilometres},
+                    UnitCase{"UnknownUnitKeepsTheTotal", "7", "5", kilopix::Kilometres, 5.0, "km", kilopix::Kilometres}),
     [](const testing::TestParamInfo<UnitCase>& row) { return std::string(row.param.name); });
 // clang-format on
 
@@ -118,7 +118,7 @@ TEST_P(RefreshCommand, RetimesTheDisplayAndMarksOnlyItsItem)
     EXPECT_EQ(bar->state().refreshCode, c.code);
     EXPECT_EQ(view.displayMs, c.intervalMs);
     EXPECT_EQ(view.checked(kRefreshMarks), Marks{c.mark});
-    EXPECT_EQ(view.checked(kUnitMarks), Marks{MenuMark::Metres});
+    EXPECT_EQ(view.checkedUnits(), Codes{kilopix::Metres});
 }
 
 // clang-format off
@@ -134,7 +134,7 @@ TEST_F(BarPresenter, UnknownCodesFromTheFileAreHeldAndSetNoMark)
 {
     startWith(settingsLines({{2, "7"}, {4, "3"}}));
     EXPECT_EQ(view.unitLabel, "Label2");
-    EXPECT_TRUE(view.checked(kUnitMarks).empty());
+    EXPECT_TRUE(view.checkedUnits().empty());
     EXPECT_TRUE(view.checked(kRefreshMarks).empty());
     EXPECT_EQ(view.displayMs, 1);
     exit();
@@ -377,7 +377,7 @@ TEST_F(BarPresenter, ARefusedSaveIsShownOnce)
 // part way, and the notice says the file may be half written.
 TEST_F(BarPresenter, AFailedInPlaceWriteIsShownOnce)
 {
-    startWith(settingsLines({{9, "1"}}));
+    startWith(settingsLines({{1, "123456789.000000"}, {9, "1"}}));
     std::filesystem::create_hard_link("pixtrack.ini", "second-name.ini");
     struct rlimit old {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -385,7 +385,6 @@ TEST_F(BarPresenter, AFailedInPlaceWriteIsShownOnce)
     struct rlimit small = old;
     small.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bar->state().distance = 123456789.0;
     bar->maintenanceTick();
     bar->maintenanceTick();
     ::setrlimit(RLIMIT_FSIZE, &old);

@@ -17,6 +17,7 @@ class TestAboutWindow : public QObject {
 
 private slots:
     void iconHasEveryRenderedSize();
+    void iconIsDecodedOnce();
     void showsWithoutBlockingAndRaisesOnSecondCommand();
     void closeHidesAndShowsAgain();
     void labels_data();
@@ -29,6 +30,14 @@ void TestAboutWindow::iconHasEveryRenderedSize()
     QVERIFY(!icon.isNull());
     for (int size : kilopix::config::iconSizes)
         QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+}
+
+// Every window shares the one icon: its files are read once, not for each window.
+void TestAboutWindow::iconIsDecodedOnce()
+{
+    const QIcon first = kilopix::ui::applicationIcon();
+    const QIcon second = kilopix::ui::applicationIcon();
+    QCOMPARE(second.cacheKey(), first.cacheKey());
 }
 
 void TestAboutWindow::showsWithoutBlockingAndRaisesOnSecondCommand()

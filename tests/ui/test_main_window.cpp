@@ -105,10 +105,10 @@ private slots:
         };
         QCOMPARE(tree, expected);
         QCOMPARE(f.refresh->defaultAction(), f.Fastest);
-        QCOMPARE(f.Units->defaultAction(), f.Centimetry);
+        QCOMPARE(f.Units->defaultAction(), action(f, "Centimetry"));
         QVERIFY(!f.Stats->isEnabled());
         QVERIFY(f.Konec->shortcut().isEmpty()); // shown only
-        for (QAction* radio : {f.Fastest, f.sec5, f.Pixely, f.Kilometry})
+        for (QAction* radio : {f.Fastest, f.sec5, action(f, "Pixely"), action(f, "Kilometry")})
             QVERIFY(radio->actionGroup() && radio->actionGroup()->isExclusive()); // drawn as a bullet
         for (QAction* monitor : {f.inch14, f.inch15, f.inch17, f.inchCustom})
             QVERIFY(!monitor->isCheckable());

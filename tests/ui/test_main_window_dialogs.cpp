@@ -82,7 +82,7 @@ private slots:
         FakeDesktop desktop;
         desktop.platform.cursor = {10, 10};
         TForm1 f(desktop.sampling);
-        TCustomMonitor monitor(f.state());
+        TCustomMonitor monitor(f.meter());
         f.setSecondaryWindows(nullptr, nullptr, &monitor);
         bool seen = false;
         whenModal([&](QWidget* w) {

@@ -3,6 +3,8 @@
 
 #include "qt_try.h"
 
+#include "kilopix/settings_lines.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -48,9 +50,9 @@ private:
 // Lines of a file in the default state, with the given lines (1-based) replaced.
 inline QStringList settingsLines(std::initializer_list<std::pair<int, QString>> changes = {})
 {
-    QStringList lines{QStringLiteral("0.000000"), QStringLiteral("1"),         QStringLiteral("0"),
-                      QStringLiteral("0"),        QStringLiteral("200"),       QStringLiteral("200"),
-                      QStringLiteral("0"),        QStringLiteral("25.000000"), QStringLiteral("0")};
+    QStringList lines;
+    for (const SettingsLine& l : kSettingsLines)
+        lines.append(QString::fromUtf8(l.firstRun.data(), static_cast<qsizetype>(l.firstRun.size())));
     for (const auto& [line, value] : changes)
         lines[line - 1] = value;
     return lines;

@@ -3,6 +3,7 @@
 
 #include "monitor_dialog.h"
 
+#include "fake_meter.h"
 #include "fake_platform.h"
 #include "main_window.h"
 #include "test_main_window_support.h"
@@ -46,12 +47,13 @@ private slots:
     void enterAndEscAreInert();
     void execIsModalAndReturnsOnOk();
     void coordinatesFollowCursor();
-    void coordinateTimerRunsOnlyWhileShown();
+    void coordinatesFollowOnlyWhileShown();
     void menuOpensDialogOnLiveCursor();
 
 private:
     void setLocale(const char* name);
-    kilopix::MeterState state;
+    kilopix::test::FakeMeter meter;
+    kilopix::MeterState& state = meter.measured;
 };
 
 void TestMonitorDialog::setLocale(const char* name)
@@ -100,7 +102,7 @@ void TestMonitorDialog::frameAndControls()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Jiný monitor"));
     QCOMPARE(dlg.size(), QSize(319, 69));
@@ -145,7 +147,7 @@ void TestMonitorDialog::formShowWritesCalibration()
     QFETCH(QString, shown);
     setLocale(locale.toLatin1().constData());
     state.pixPerCm = pixPerCm;
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     QCOMPARE(dlg.Edit1->text(), shown);
     QCOMPARE(dlg.Edit1->selectedText(), shown);
@@ -178,7 +180,7 @@ void TestMonitorDialog::okUnchangedKeepsCalibration()
     QFETCH(float, pixPerCm);
     setLocale(locale.toLatin1().constData());
     state.pixPerCm = pixPerCm;
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     QTest::mouseClick(dlg.Button1, Qt::LeftButton);
     QVERIFY2(!dlg.isVisible(), qPrintable(dlg.Edit1->text()));
@@ -228,7 +230,7 @@ void TestMonitorDialog::okStoresParsedValue()
     if (locale == QLatin1String("cs_CZ")) // the C library's own separator must be a comma too
         QCOMPARE(*std::localeconv()->decimal_point, ',');
     state.distance = 12.5;
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     dlg.Edit1->setText(text);
     QCOMPARE(dlg.Edit1->text(), text); // nothing cut off
@@ -263,7 +265,7 @@ void TestMonitorDialog::okRefusesUnusableValue()
 {
     QFETCH(QString, text);
     state.pixPerCm = 28.0f;
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     QVERIFY(!dlg.Hint->isVisible());
     dlg.Edit1->setText(text);
@@ -277,7 +279,7 @@ void TestMonitorDialog::okRefusesUnusableValue()
 
 void TestMonitorDialog::okWithEmptyFieldDoesNothing()
 {
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     dlg.Edit1->clear();
     QTest::mouseClick(dlg.Button1, Qt::LeftButton);
@@ -288,7 +290,7 @@ void TestMonitorDialog::okWithEmptyFieldDoesNothing()
 
 void TestMonitorDialog::hintGoesAwayOnEdit()
 {
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     dlg.Edit1->setText(QStringLiteral("0"));
     dlg.Button1->click();
@@ -319,7 +321,7 @@ void TestMonitorDialog::cancelAndCloseKeepCalibration_data()
 void TestMonitorDialog::cancelAndCloseKeepCalibration()
 {
     QFETCH(bool, byCloseButton);
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     dlg.Edit1->setText(QStringLiteral("31"));
     if (byCloseButton)
@@ -343,7 +345,7 @@ void TestMonitorDialog::enterAndEscAreInert_data()
 void TestMonitorDialog::enterAndEscAreInert()
 {
     QFETCH(int, key);
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     QVERIFY(!dlg.Button1->isDefault() && !dlg.Button1->autoDefault());
     QVERIFY(!dlg.Button2->isDefault() && !dlg.Button2->autoDefault());
@@ -356,7 +358,7 @@ void TestMonitorDialog::enterAndEscAreInert()
 
 void TestMonitorDialog::execIsModalAndReturnsOnOk()
 {
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     QWidget other;
     other.show();
     bool modalWhileOpen = false;
@@ -376,26 +378,30 @@ void TestMonitorDialog::execIsModalAndReturnsOnOk()
 void TestMonitorDialog::coordinatesFollowCursor()
 {
     state.lastPos = {412, 300};
-    TCustomMonitor dlg(state);
+    TCustomMonitor dlg(meter);
     dlg.show();
     QCOMPARE(dlg.Label2->text(), QStringLiteral("x: 412 y: 300"));
-    state.lastPos = {-1280, 0}; // a screen left of the primary one
+    meter.sample({-1280, 0}); // a screen left of the primary one
     KILOPIX_TRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: -1280 y: 0"));
-    state.lastPos = {7, 1079};
+    meter.sample({7, 1079});
     KILOPIX_TRY_COMPARE(dlg.Label2->text(), QStringLiteral("x: 7 y: 1079"));
 }
 
-void TestMonitorDialog::coordinateTimerRunsOnlyWhileShown()
+// The sampler tells the dialog of each position while it is shown, and only then.
+void TestMonitorDialog::coordinatesFollowOnlyWhileShown()
 {
-    TCustomMonitor dlg(state);
-    QCOMPARE(dlg.sour->interval(), 1);
-    QVERIFY(!dlg.sour->isActive());
+    TCustomMonitor dlg(meter);
+    QVERIFY(!dlg.followsPointer());
+    QVERIFY(!meter.watcher);
     dlg.show();
-    QVERIFY(dlg.sour->isActive());
+    QVERIFY(dlg.followsPointer());
+    QVERIFY(meter.watcher);
     dlg.hide();
-    QVERIFY(!dlg.sour->isActive());
+    QVERIFY(!dlg.followsPointer());
+    QVERIFY(!meter.watcher);
     // What moved while it was hidden is there at once on the next showing.
-    state.lastPos = {55, 66};
+    meter.sample({55, 66});
+    QCOMPARE(dlg.Label2->text(), QStringLiteral("x: 0 y: 0")); // left as it was
     dlg.show();
     QCOMPARE(dlg.Label2->text(), QStringLiteral("x: 55 y: 66"));
 }
@@ -408,7 +414,7 @@ void TestMonitorDialog::menuOpensDialogOnLiveCursor()
     kilopix::test::FakeDesktop desktop;
     desktop.platform.cursor = {10, 10};
     TForm1 form(desktop.sampling);
-    TCustomMonitor dlg(form.state());
+    TCustomMonitor dlg(form.meter());
     form.setSecondaryWindows(nullptr, nullptr, &dlg);
     bool followed = false;
     QTimer::singleShot(0, &dlg, [&] {

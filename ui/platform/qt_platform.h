@@ -6,7 +6,7 @@
 
 #include "presenter/platform.h"
 #ifdef _WIN32
-#include "platform/win32_platform.h"
+#include "win32_platform.h"
 #endif
 
 #include <QPoint>

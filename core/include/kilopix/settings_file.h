@@ -23,7 +23,7 @@ class SettingsOps {
 public:
     virtual ~SettingsOps() = default;
     virtual void showReadout(const std::string& text) = 0;   // into the readout label
-    virtual void applyUnit(std::int32_t unitCode) = 0;       // only for 0..3: the unit command
+    virtual void applyUnit(std::int32_t unitCode) = 0;       // only for a unit of kUnits: its command
     virtual void applyRefresh(std::int32_t refreshCode) = 0; // only for 0, 1, 2, 5: the refresh command
     virtual void setRoundingCheck(bool on) = 0;
     virtual void setAutoSaveCheck(bool on) = 0;
@@ -68,10 +68,11 @@ struct LoadResult {
     int firstUnreadValue = 0;                // 1 to 9: the first value that failed in a damaged file
 };
 
-// Reads the file and applies its nine values through `ops`, one by one. A missing
-// file is first created with the defaults; an existing file that cannot be read is
-// never overwritten, and the run goes on with the values it has. One start of a
-// SettingsStore (settings_store.h), which also keeps the policy for later saves.
+// Reads the file and applies its nine values through `ops`, one by one, as the
+// rows of kSettingsLines (settings_lines.h) say. A missing file is first created
+// with the defaults; an existing file that cannot be read is never overwritten,
+// and the run goes on with the values it has. One start of a SettingsStore
+// (settings_store.h), which also keeps the policy for later saves.
 LoadResult loadSettings(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
                         const std::filesystem::path& file = kSettingsFileName);
 

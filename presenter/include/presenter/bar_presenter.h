@@ -5,6 +5,7 @@
 // exit. The front end (BarView) only shows what it is told and reports its events.
 
 #include "presenter/bar_view.h"
+#include "presenter/meter.h"
 #include "presenter/notice.h"
 #include "presenter/pointer_sampling.h"
 #include "presenter/readout_pacer.h"
@@ -21,7 +22,7 @@ namespace kilopix {
 // The keys the bar acts on; the shift state makes no difference.
 enum class BarKey { Left, Up, Right, Down, S, Other };
 
-class BarPresenter final : private SettingsOps {
+class BarPresenter final : public Meter, private SettingsOps {
 public:
     // Nothing runs until start(): the front end builds its widgets first.
     BarPresenter(BarView& view, PointerSampling& sampling);
@@ -29,8 +30,8 @@ public:
     BarPresenter(const BarPresenter&) = delete;
     BarPresenter& operator=(const BarPresenter&) = delete;
 
-    MeterState& state() { return state_; }
-    const MeterState& state() const { return state_; }
+    // The measurement, for reading: it changes through the commands below only.
+    const MeterState& state() const override { return state_; }
 
     // The window's creation: samples the cursor, reads the settings file from the
     // working directory, then paces the sampling and display timers.
@@ -62,6 +63,11 @@ public:
 
     // Commands of the popup menu.
     void choosePreset(float pixPerCm);
+
+    // A calibration typed by the user, and the live cursor for the dialog that asks for it.
+    bool calibrate(float pixPerCm) override;
+    void watchPointer(PointerWatcher& watcher) override { pointerWatcher_ = &watcher; }
+    void unwatchPointer(PointerWatcher& watcher) override;
     void chooseRefresh(std::int32_t refreshCode);
     void chooseUnit(std::int32_t unitCode);
     void toggleRounding();
@@ -81,6 +87,8 @@ private:
     SaveResult writeSettingsFile(SettingsKind kind);
 
     void reportSave(const SaveResult& r, bool atExit);
+    // Tells the pointer's watcher, if any, where the cursor was last sampled.
+    void tellPointer();
 
     // Operations the settings reader drives.
     void showReadout(const std::string& text) override;
@@ -100,6 +108,7 @@ private:
     SettingsStore settings_; // this run's rules for the file: what may be replaced, what is kept
     std::string decimalSeparator_ = ".";
     bool saved_ = false;
+    PointerWatcher* pointerWatcher_ = nullptr;     // told of each sampled position
     std::array<bool, kNoticeKinds> noticeShown_{}; // by Notice
 };
 

@@ -6,6 +6,7 @@
 #include "presenter/notice.h"
 #include "kilopix/settings_file.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,10 +19,6 @@ enum class MenuMark {
     Sec1,
     Sec2,
     Sec5, // refresh
-    Pixels,
-    Centimetres,
-    Metres,
-    Kilometres, // units
     Rounding,
     MinimizeNext,
     AutoSave, // switches
@@ -34,6 +31,8 @@ public:
     virtual void showReadout(const std::string& text) = 0;  // the readout label
     virtual void showUnitLabel(std::string_view label) = 0; // the unit label
     virtual void setMark(MenuMark item, bool checked) = 0;
+    // The radio item of a unit, by its code (one item for each row of kUnits).
+    virtual void setUnitMark(std::int32_t unitCode, bool checked) = 0;
 
     // The bar's left and top edges in device pixels.
     virtual WindowPos barPosition() const = 0;

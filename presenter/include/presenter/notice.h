@@ -19,8 +19,9 @@ enum class Notice {
     InPlaceWriteFailed,   // a save written in place failed: the file may be half new
     LockUnavailable,      // no lock could be taken: a second run could overwrite the file
     PointerDevicesClosed, // no pointer device may be read: the pointer is followed only over the windows
+    Count,                // no notice: the number of kinds; new kinds go before it
 };
-inline constexpr std::size_t kNoticeKinds = 10;
+inline constexpr std::size_t kNoticeKinds = static_cast<std::size_t>(Notice::Count);
 
 struct NoticeReport {
     Notice kind;

@@ -1,0 +1,165 @@
+#include "dbus_transport.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+
+#include <atomic>
+#include <cstdio>
+#include <sys/stat.h>
+#include <utility>
+
+namespace kilopix::ui {
+
+namespace {
+
+QString latin1(const char* s) { return QString::fromLatin1(s); }
+
+// A session bus to talk to: named in the environment, or at its standard place.
+// Without one, connecting would make libdbus start a bus of its own for the X
+// display (autolaunch), which outlives the program.
+bool sessionBusKnown()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return !runtime.isEmpty() && stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The object the compositor calls, with its one method. Replies to every accepted
+// or refused call so the caller's queue never waits on Kilopix.
+class PointerObject final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "io.github.kilopix.Pointer1")
+public:
+    explicit PointerObject(DBusTransport& transport) : transport_(transport) {}
+
+public slots:
+    void Positions(const QString& batch, const QDBusMessage& message)
+    {
+        if (transport_.batchArrived(batch, message.service()))
+            return;
+        message.setDelayedReply(true);
+        transport_.bus().send(message.createErrorReply(
+            QDBusError::AccessDenied, QStringLiteral("Only the compositor reports the pointer.")));
+    }
+
+private:
+    DBusTransport& transport_;
+};
+
+} // namespace
+
+DBusTransport::DBusTransport(std::unique_ptr<DBusCompositor> compositor)
+    : compositor_(std::move(compositor)), bus_(QString())
+{
+}
+
+DBusTransport::~DBusTransport()
+{
+    if (setUp_)
+        compositor_->tearDown(bus_);
+    if (busName_.isEmpty())
+        return;
+    bus_.unregisterObject(latin1(compositor::kPointerPath));
+    QDBusConnection::disconnectFromBus(busName_);
+}
+
+bool DBusTransport::reachable()
+{
+    if (!sessionBusKnown())
+        return false;
+    // A connection of our own: its unique name is the only one the compositor
+    // reports to, and nothing else of the program shares it.
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("kilopix-pointer-%1").arg(serial++);
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(name);
+        return false;
+    }
+    QDBusConnectionInterface* dbus = bus.interface();
+    if (!dbus || !dbus->isServiceRegistered(compositor_->ownerService()).value()) {
+        QDBusConnection::disconnectFromBus(name);
+        return false;
+    }
+    bus_ = bus;
+    busName_ = name;
+    return true;
+}
+
+bool DBusTransport::start(compositor::BatchSink& sink, std::vector<NoticeReport>& notices)
+{
+    sink_ = &sink;
+    if (!listen() || !compositor_->setUp(bus_, notices))
+        return false;
+    setUp_ = true;
+    return true;
+}
+
+bool DBusTransport::listen()
+{
+    const QString service = compositor_->ownerService();
+    watcher_ = new QDBusServiceWatcher(service, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &DBusTransport::ownerChanged);
+    owner_ = bus_.interface()->serviceOwner(service).value();
+    if (owner_.isEmpty())
+        return false;
+    if (compositor_->delivery() == DBusCompositor::Delivery::MethodCall) {
+        auto* object = new PointerObject(*this);
+        object->setParent(this);
+        return bus_.registerObject(latin1(compositor::kPointerPath), object, QDBusConnection::ExportAllSlots);
+    }
+    return bus_.connect(service, latin1(compositor::kPointerPath), latin1(compositor::kPointerInterface),
+                        latin1(compositor::kPositionsMember), this,
+                        SLOT(signalArrived(QString, QDBusMessage)));
+}
+
+void DBusTransport::signalArrived(const QString& text, const QDBusMessage& message)
+{
+    (void)batchArrived(text, message.service());
+}
+
+void DBusTransport::ownerChanged(const QString&, const QString&, const QString& newOwner)
+{
+    owner_ = newOwner;
+    if (newOwner.isEmpty())
+        return;
+    // A new compositor process: its side starts afresh, where the pointer is then.
+    sink_->restarted();
+    compositor_->ownerChanged(bus_);
+}
+
+bool DBusTransport::batchArrived(const QString& text, const QString& sender)
+{
+    if (!compositor::senderAccepted(sender.toStdString(), owner_.toStdString())) {
+        if (!rejectedLogged_) {
+            std::fprintf(stderr, "kilopix: pointer positions from %s ignored: only %s may send them\n",
+                         sender.toLocal8Bit().constData(),
+                         compositor_->ownerService().toLocal8Bit().constData());
+            rejectedLogged_ = true;
+        }
+        return false;
+    }
+    // The text is ASCII when it is anything: a longer one is refused before it is copied.
+    const QByteArray utf8 =
+        text.size() <= qsizetype(compositor::kMaxBatchBytes) ? text.toUtf8() : QByteArray();
+    const auto batch =
+        compositor::decodeBatch(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!batch) {
+        if (!malformedLogged_) {
+            std::fprintf(stderr, "kilopix: a batch of pointer positions from %s could not be read; ignored\n",
+                         compositor_->ownerService().toLocal8Bit().constData());
+            malformedLogged_ = true;
+        }
+        return true;
+    }
+    sink_->batchArrived(*batch);
+    return true;
+}
+
+} // namespace kilopix::ui
+
+#include "dbus_transport.moc"

@@ -1,0 +1,87 @@
+#pragma once
+// The session bus as the way a compositor delivers its batches: one string per
+// batch (see compositor_positions.h), on a connection of Kilopix's own. Only
+// batches whose sender is the compositor's own connection count.
+//
+// What differs per compositor is a DBusCompositor: the well-known name whose
+// owner may report, whether the batches come as method calls to Kilopix's object
+// or as signals of the compositor, and how the compositor side is set up and torn
+// down.
+
+#include "compositor_source/compositor_sampling.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QDBusMessage;
+class QDBusServiceWatcher;
+
+namespace kilopix::ui {
+
+class DBusCompositor {
+public:
+    enum class Delivery {
+        MethodCall, // the compositor calls Positions(s) on Kilopix's object
+        Signal,     // the compositor emits the signal Positions(s) from its object
+    };
+
+    virtual ~DBusCompositor() = default;
+
+    // The compositor's well-known bus name ("org.kde.KWin", "org.gnome.Shell").
+    virtual QString ownerService() const = 0;
+    virtual Delivery delivery() const = 0;
+
+    // Sets the compositor side up over `bus` (Kilopix's own connection, whose
+    // object and subscriptions are already in place). False when this compositor
+    // cannot report here: the next source is tried. What the user must know goes
+    // into `notices`, what went wrong to standard error.
+    virtual bool setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices) = 0;
+    // Undoes setUp, quickly (it runs at exit, after the save).
+    virtual void tearDown(QDBusConnection& bus) = 0;
+    // The compositor's connection changed owner (it restarted): set up again.
+    virtual void ownerChanged(QDBusConnection& bus)
+    {
+        std::vector<NoticeReport> ignored;
+        setUp(bus, ignored);
+    }
+};
+
+class DBusTransport final : public QObject, public compositor::CompositorBackend {
+    Q_OBJECT
+public:
+    explicit DBusTransport(std::unique_ptr<DBusCompositor> compositor);
+    ~DBusTransport() override;
+
+    // A session bus, a connection to it and the compositor's name on it.
+    bool reachable() override;
+    bool start(compositor::BatchSink& sink, std::vector<NoticeReport>& notices) override;
+
+    // One batch as it arrived, with its sender; public for the D-Bus adaptor.
+    // False when the sender is not the compositor (the batch is ignored).
+    bool batchArrived(const QString& text, const QString& sender);
+    QDBusConnection& bus() { return bus_; }
+
+private:
+    bool listen();
+    void ownerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
+
+private slots:
+    void signalArrived(const QString& text, const QDBusMessage& message);
+
+private:
+    std::unique_ptr<DBusCompositor> compositor_;
+    compositor::BatchSink* sink_ = nullptr;
+    QDBusConnection bus_;
+    QString busName_;    // the private connection's name, for disconnecting
+    QString owner_;      // the compositor's unique name now; empty while it is gone
+    bool setUp_ = false; // the compositor side is set up: tear it down at the end
+    bool rejectedLogged_ = false;
+    bool malformedLogged_ = false;
+    QDBusServiceWatcher* watcher_ = nullptr;
+};
+
+} // namespace kilopix::ui

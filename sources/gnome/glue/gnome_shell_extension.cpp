@@ -1,0 +1,73 @@
+#include "gnome_shell_extension.h"
+
+#include "compositor_source/compositor_positions.h"
+#include "gnome_source/gnome_extension.h"
+#include "kilopix/config.h"
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <optional>
+
+namespace kilopix::ui {
+
+namespace {
+
+const QString kShellPath = QStringLiteral("/org/gnome/Shell");
+const QString kExtensionsInterface = QStringLiteral("org.gnome.Shell.Extensions");
+constexpr int kCallTimeoutMs = 3000;
+
+QDBusMessage extensionsCall(const char* method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), kShellPath,
+                                                       kExtensionsInterface, QString::fromLatin1(method));
+    call << QString::fromLatin1(config::gnomeExtensionUuid);
+    return call;
+}
+
+} // namespace
+
+bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices)
+{
+    const QDBusReply<QVariantMap> info =
+        bus.call(extensionsCall("GetExtensionInfo"), QDBus::Block, kCallTimeoutMs);
+    if (!info.isValid()) {
+        // Something owns the name but is no GNOME Shell with extensions: not ours.
+        std::fprintf(stderr, "kilopix: org.gnome.Shell does not say how its extensions stand (%s)\n",
+                     info.error().message().toLocal8Bit().constData());
+        return false;
+    }
+    const QVariantMap& fields = info.value();
+    std::optional<double> state;
+    bool isNumber = false;
+    const double value = fields.value(QStringLiteral("state")).toDouble(&isNumber);
+    if (isNumber)
+        state = value;
+    const gnome::ExtensionState s = gnome::stateFromShell(state);
+    if (s == gnome::ExtensionState::Enabled) {
+        // The extension reports only moves: asked, it sends where the pointer is
+        // now, as a Positions signal after any queued ones, so the first move after
+        // the start counts. The subscription is in place already; an extension
+        // without the method (an older one) answers with an error, and then the
+        // count starts at the first move, as before.
+        bus.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"),
+                                                     QString::fromLatin1(compositor::kPointerPath),
+                                                     QString::fromLatin1(compositor::kPointerInterface),
+                                                     QString::fromLatin1(compositor::kReportMember)));
+        return true;
+    }
+
+    NoticeReport n = gnome::extensionNotice(s, config::gnomeExtensionUuid,
+                                            fields.value(QStringLiteral("error")).toString().toStdString());
+    if (s == gnome::ExtensionState::Disabled) {
+        // The press may come at any time later: the call holds the connection by
+        // name, and goes nowhere once it is closed.
+        n.accept = [bus]() mutable { bus.asyncCall(extensionsCall("EnableExtension")); };
+    }
+    notices.push_back(std::move(n));
+    return true;
+}
+
+} // namespace kilopix::ui

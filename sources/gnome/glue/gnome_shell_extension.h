@@ -1,0 +1,25 @@
+#pragma once
+// GNOME Shell: Kilopix's extension (sources/gnome/data) emits the positions as the
+// signal io.github.kilopix.Pointer1.Positions from gnome-shell's own connection.
+// At start the shell is asked how the extension stands: enabled, it simply
+// reports; installed but disabled, the user is told once and offered to enable it
+// (which takes effect at once); missing or failed, the user is told what to do.
+// The signal stays subscribed in every case, so enabling it later in the run
+// starts the count without a restart. A running extension is asked at once where
+// the pointer is (Report), so the first move counts.
+
+#include "dbus_transport.h"
+
+#include <QString>
+
+namespace kilopix::ui {
+
+class GnomeShellExtension final : public DBusCompositor {
+public:
+    QString ownerService() const override { return QStringLiteral("org.gnome.Shell"); }
+    Delivery delivery() const override { return Delivery::Signal; }
+    bool setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices) override;
+    void tearDown(QDBusConnection&) override {}
+};
+
+} // namespace kilopix::ui

@@ -1,0 +1,27 @@
+#pragma once
+// KDE Plasma: KWin runs a small script of Kilopix's that reports the pointer (see
+// kwin_script.h). It is written at start into the user's runtime folder, private
+// to the user, loaded under this run's plugin name and started; at exit it is
+// unloaded and its file removed. The file of a run that crashed stays and names
+// that run's plugin, which the next start unloads.
+
+#include "dbus_transport.h"
+
+#include <QString>
+
+namespace kilopix::ui {
+
+class KWinPointerScript final : public DBusCompositor {
+public:
+    QString ownerService() const override { return QStringLiteral("org.kde.KWin"); }
+    Delivery delivery() const override { return Delivery::MethodCall; }
+    bool setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices) override;
+    void tearDown(QDBusConnection& bus) override;
+
+private:
+    QString pluginName_;
+    QString scriptPath_;
+    bool loaded_ = false;
+};
+
+} // namespace kilopix::ui

@@ -1,0 +1,41 @@
+#pragma once
+// Event-driven sampling on X11: raw motion over a connection of our own (see
+// X11MotionSource) is sampled as it arrives, and the pointer is read over that
+// connection too; the screen width and the information box stay with the desktop
+// platform it wraps.
+
+#include "presenter/pointer_sampling.h"
+#include "x11_motion_source.h"
+#include "x11_warp_watch.h"
+
+#include <QObject>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace kilopix::ui {
+
+class X11EventSampling final : public QObject, public PointerSampling {
+    Q_OBJECT
+public:
+    // Nothing when the program does not run on X11 or the server lacks XInput 2:
+    // the caller then keeps plain 1 ms polling of `desktop`. `ownWindowsOnly` says
+    // whether this is Wayland (also through Xwayland), where the pointer cannot be
+    // followed outside the program's windows.
+    static std::unique_ptr<PointerSampling> start(Platform& desktop, Clock& clock, bool& ownWindowsOnly);
+
+private:
+    X11EventSampling(Platform& desktop, Clock& clock, std::unique_ptr<X11MotionSource> source);
+    void readable();
+    Point readPointer() override;
+    bool lastReadWasQueued() override { return std::exchange(readQueued_, false); }
+    // Events read with the pointer's reply came before it: the position has them.
+    bool takeQueuedMotion() override { return source_->takeQueuedMotion(); }
+
+    std::unique_ptr<X11MotionSource> source_;
+    std::unique_ptr<X11WarpWatch> warps_; // none without RECORD: warps show at the slow poll
+    bool readQueued_ = false;             // the last read was a recorded warp target
+};
+
+} // namespace kilopix::ui

@@ -1,0 +1,60 @@
+#pragma once
+// Pointer warps by any X client, as the X RECORD extension reports them: the
+// server copies each WarpPointer and XIWarpPointer request of every client to us
+// before it carries it out. A warp onto another program's window sends us no
+// motion event at all, so this is how a warp wakes a sample, and where the request
+// tells its target exactly, several warps between two samples are each counted
+// too. The extension lives in libXtst.
+// Own connections (a control one and the one the recorded data streams over), so
+// nothing else is slowed down. Qt-free; the caller watches fd() for readability.
+
+#include "x11_source/x11_warp_requests.h"
+#include "kilopix/meter_state.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+using Display = struct _XDisplay;
+
+namespace kilopix::ui {
+
+class X11WarpWatch {
+public:
+    // Connects to `displayName` (nullptr: $DISPLAY) and starts recording. Returns
+    // nothing, with `why` set, when there is no X server or it lacks RECORD.
+    static std::unique_ptr<X11WarpWatch> open(const char* displayName, std::string* why = nullptr);
+
+    ~X11WarpWatch();
+    X11WarpWatch(const X11WarpWatch&) = delete;
+    X11WarpWatch& operator=(const X11WarpWatch&) = delete;
+
+    // The data connection's socket; readable when warps were recorded.
+    int fd() const;
+
+    // Reads what the socket holds without blocking. True when a warp was among it.
+    bool read();
+
+    // The oldest warp target not yet sampled, after reading the socket. A warp
+    // whose target the request does not tell (relative, onto another window) leaves
+    // none: the next pointer query sees where it went.
+    std::optional<Point> nextTarget();
+
+private:
+    friend struct WarpWatchCallback;
+    X11WarpWatch(Display* control, Display* data, unsigned long context, const WarpProtocol& protocol);
+    // One recorded request of `size` bytes.
+    void recorded(const unsigned char* request, std::size_t size, bool swapped);
+    void refreshScreenSize();
+
+    Display* control_;
+    Display* data_;
+    unsigned long context_;
+    WarpProtocol protocol_;
+    WarpTargets targets_;
+    bool warped_ = false;
+    bool sizeKnown_ = false; // screen size read during this read()
+};
+
+} // namespace kilopix::ui

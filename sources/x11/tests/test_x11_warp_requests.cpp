@@ -1,0 +1,204 @@
+// Recorded X requests that warp the pointer: which ones are warps, where the
+// pointer lands when the request tells, in either byte order of the client, and the
+// order in which waiting targets are sampled.
+
+#include "x11_source/x11_warp_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kilopix {
+void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+} // namespace kilopix
+
+namespace {
+
+using kilopix::Point;
+using kilopix::ui::decodeWarpRequest;
+using kilopix::ui::RecordedWarp;
+using kilopix::ui::WarpProtocol;
+using kilopix::ui::WarpTargets;
+
+constexpr std::uint32_t kRoot = 0x50d;
+constexpr std::uint32_t kOtherWindow = 0x800003;
+constexpr int kXInput = 131;
+
+WarpProtocol screen1024x768()
+{
+    WarpProtocol p;
+    p.root = kRoot;
+    p.width = 1024;
+    p.height = 768;
+    p.xinputMajor = kXInput;
+    return p;
+}
+
+// A request as a client sends it, in little- or big-endian order.
+class Request {
+public:
+    Request(std::size_t size, bool bigEndian) : bytes_(size, 0xee), big_(bigEndian) {} // 0xee: unset padding
+    Request& u8(std::size_t at, std::uint8_t v)
+    {
+        bytes_[at] = v;
+        return *this;
+    }
+    Request& u16(std::size_t at, std::uint32_t v) { return put(at, v, 2); }
+    Request& u32(std::size_t at, std::uint32_t v) { return put(at, v, 4); }
+    const std::vector<unsigned char>& bytes() const { return bytes_; }
+
+private:
+    Request& put(std::size_t at, std::uint32_t v, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            bytes_[at + (big_ ? n - 1 - i : i)] = static_cast<unsigned char>(v >> (8 * i));
+        return *this;
+    }
+    std::vector<unsigned char> bytes_;
+    bool big_;
+};
+
+std::uint32_t s16(int v) { return static_cast<std::uint16_t>(static_cast<std::int16_t>(v)); }
+std::uint32_t fp1616(double v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(v * 65536.0)); }
+
+Request coreWarp(bool big, std::uint32_t src, std::uint32_t dst, int x, int y)
+{
+    Request r(24, big);
+    return r.u8(0, 41)
+        .u16(2, 6)
+        .u32(4, src)
+        .u32(8, dst)
+        .u16(12, 0)
+        .u16(14, 0)
+        .u16(16, 0)
+        .u16(18, 0)
+        .u16(20, s16(x))
+        .u16(22, s16(y));
+}
+
+Request xiWarp(bool big, std::uint32_t dst, double x, double y, int minor = 41)
+{
+    Request r(36, big);
+    return r.u8(0, kXInput)
+        .u8(1, static_cast<std::uint8_t>(minor))
+        .u16(2, 9)
+        .u32(4, 0)
+        .u32(8, dst)
+        .u32(12, 0)
+        .u32(16, 0)
+        .u16(20, 0)
+        .u16(22, 0)
+        .u32(24, fp1616(x))
+        .u32(28, fp1616(y))
+        .u16(32, 2)
+        .u16(34, 0);
+}
+
+struct Case {
+    std::string name; // the boundary the request sits at
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+    Request (*build)(bool bigEndian);
+    bool moves;
+    std::optional<Point> target;
+};
+
+std::vector<Case> cases()
+{
+    return {
+        {"core_onto_root", [](bool b) { return coreWarp(b, 0, kRoot, 300, 207); }, true, Point{300, 207}},
+        {"core_origin", [](bool b) { return coreWarp(b, 0, kRoot, 0, 0); }, true, Point{0, 0}},
+        {"core_last_pixel", [](bool b) { return coreWarp(b, 0, kRoot, 1023, 767); }, true, Point{1023, 767}},
+        {"core_one_past_last_pixel", [](bool b) { return coreWarp(b, 0, kRoot, 1024, 768); }, true,
+         Point{1023, 767}},
+        {"core_left_of_screen", [](bool b) { return coreWarp(b, 0, kRoot, -5, -32768); }, true, Point{0, 0}},
+        {"core_relative_no_window", [](bool b) { return coreWarp(b, 0, 0, 10, 10); }, true, std::nullopt},
+        {"core_onto_other_window", [](bool b) { return coreWarp(b, 0, kOtherWindow, 10, 10); }, true,
+         std::nullopt},
+        {"core_source_window_condition", [](bool b) { return coreWarp(b, kOtherWindow, kRoot, 10, 10); },
+         true, std::nullopt},
+        {"core_truncated",
+         [](bool b) {
+             Request r(20, b);
+             return r.u8(0, 41).u16(2, 5).u32(8, kRoot);
+         },
+         false, std::nullopt},
+        {"xi_fraction_dropped", [](bool b) { return xiWarp(b, kRoot, 300.75, 207.5); }, true,
+         Point{300, 207}},
+        {"xi_negative_fraction", [](bool b) { return xiWarp(b, kRoot, -0.5, 10); }, true, Point{0, 10}},
+        {"xi_largest_fixed_point", [](bool b) { return xiWarp(b, kRoot, 32767.99, 10); }, true,
+         Point{1023, 10}},
+        {"xi_onto_other_window", [](bool b) { return xiWarp(b, kOtherWindow, 5, 5); }, true, std::nullopt},
+        {"xi_other_request", [](bool b) { return xiWarp(b, kRoot, 5, 5, 42); }, false, std::nullopt},
+    };
+}
+
+class DecodeWarpRequest : public testing::TestWithParam<std::tuple<Case, bool>> {};
+
+TEST_P(DecodeWarpRequest, MovesAndTarget)
+{
+    const auto& [c, bigEndian] = GetParam();
+    const std::uint16_t probe = 1;
+    const bool hostBig = *reinterpret_cast<const unsigned char*>(&probe) == 0;
+    const Request request = c.build(bigEndian);
+    const RecordedWarp warp = decodeWarpRequest(request.bytes().data(), request.bytes().size(),
+                                                bigEndian != hostBig, screen1024x768());
+    EXPECT_EQ(warp.moves, c.moves);
+    EXPECT_EQ(warp.target, c.target);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Requests, DecodeWarpRequest,
+                         testing::Combine(testing::ValuesIn(cases()), testing::Bool()),
+                         [](const testing::TestParamInfo<DecodeWarpRequest::ParamType>& param) {
+                             return std::get<0>(param.param).name
+                                    + (std::get<1>(param.param) ? "_big_endian" : "_little_endian");
+                         });
+// clang-format on
+
+TEST(DecodeWarpRequest, NoScreenSizeYetGivesNoTarget)
+{
+    WarpProtocol unknownSize = screen1024x768();
+    unknownSize.width = 0;
+    const Request request = coreWarp(false, 0, kRoot, 10, 10);
+    const RecordedWarp warp =
+        decodeWarpRequest(request.bytes().data(), request.bytes().size(), false, unknownSize);
+    EXPECT_TRUE(warp.moves);
+    EXPECT_EQ(warp.target, std::nullopt);
+}
+
+std::vector<Point> takeAll(WarpTargets& targets)
+{
+    std::vector<Point> out;
+    while (const auto t = targets.take())
+        out.push_back(*t);
+    return out;
+}
+
+// Targets come out in the order they went in, also when added between takes.
+TEST(WarpTargets, EveryTargetInOrder)
+{
+    WarpTargets targets;
+    targets.add({900, 400});
+    targets.add({100, 400});
+    EXPECT_EQ(targets.take(), (Point{900, 400}));
+    targets.add({5, 5});
+    EXPECT_EQ(takeAll(targets), (std::vector<Point>{{100, 400}, {5, 5}}));
+    EXPECT_TRUE(targets.empty());
+}
+
+TEST(WarpTargets, BeyondTheLimitTheOldestGo)
+{
+    WarpTargets targets;
+    for (std::uint32_t i = 0; i <= WarpTargets::kMaxWaiting; ++i)
+        targets.add({static_cast<std::int32_t>(i), 0});
+    const std::vector<Point> all = takeAll(targets);
+    ASSERT_EQ(all.size(), WarpTargets::kMaxWaiting);
+    EXPECT_EQ(all.front(), (Point{1, 0}));
+    EXPECT_EQ(all.back(), (Point{static_cast<std::int32_t>(WarpTargets::kMaxWaiting), 0}));
+}
+
+} // namespace
