@@ -43,22 +43,22 @@ TEST(Compositor, OnlyKWinAndGnomeShellKeepThePointerToThemselves)
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Hints,
-    testing::Values(HintsCase{"NothingSaid", {}, Compositor::Other},
-                    HintsCase{
-                        "SwaySocket", {"/run/user/1000/sway-ipc.sock", {}, {}, "sway"}, Compositor::Sway},
-                    HintsCase{"SwaySocketWinsOverADesktopName", {"/s", {}, {}, "labwc"}, Compositor::Sway},
-                    HintsCase{"LabwcPid", {{}, "1234", {}, {}}, Compositor::Labwc},
-                    HintsCase{"LabwcAmongDesktopNames", {{}, {}, {}, "wlroots:labwc"}, Compositor::Labwc},
-                    HintsCase{"LabwcNameIgnoresCase", {{}, {}, {}, "LabWC"}, Compositor::Labwc},
-                    HintsCase{"HyprlandSignature", {{}, {}, "abc_123", {}}, Compositor::Hyprland},
-                    HintsCase{"HyprlandDesktopName", {{}, {}, {}, "Hyprland"}, Compositor::Hyprland},
-                    HintsCase{"NiriIsOther", {{}, {}, {}, "niri"}, Compositor::Other},
-                    HintsCase{"CosmicIsOther", {{}, {}, {}, "COSMIC"}, Compositor::Other},
-                    HintsCase{"APrefixOfANameIsNoName", {{}, {}, {}, "labwcx:lab"}, Compositor::Other},
-                    HintsCase{"GnomeAmongDesktopNames", {{}, {}, {}, "ubuntu:GNOME"}, Compositor::GnomeShell},
-                    HintsCase{"GnomeWinsOverASwaySocket", {"/s", {}, {}, "GNOME"}, Compositor::GnomeShell},
-                    HintsCase{"KdeDesktopName", {{}, {}, {}, "KDE"}, Compositor::KWin},
-                    HintsCase{"KdeSessionVersion", {{}, {}, {}, {}, "6"}, Compositor::KWin}),
+    testing::Values(
+        HintsCase{"NothingSaid", {}, Compositor::Other},
+        HintsCase{"SwaySocket", {"/run/user/1000/sway-ipc.sock", {}, {}, "sway", {}}, Compositor::Sway},
+        HintsCase{"SwaySocketWinsOverADesktopName", {"/s", {}, {}, "labwc", {}}, Compositor::Sway},
+        HintsCase{"LabwcPid", {{}, "1234", {}, {}, {}}, Compositor::Labwc},
+        HintsCase{"LabwcAmongDesktopNames", {{}, {}, {}, "wlroots:labwc", {}}, Compositor::Labwc},
+        HintsCase{"LabwcNameIgnoresCase", {{}, {}, {}, "LabWC", {}}, Compositor::Labwc},
+        HintsCase{"HyprlandSignature", {{}, {}, "abc_123", {}, {}}, Compositor::Hyprland},
+        HintsCase{"HyprlandDesktopName", {{}, {}, {}, "Hyprland", {}}, Compositor::Hyprland},
+        HintsCase{"NiriIsOther", {{}, {}, {}, "niri", {}}, Compositor::Other},
+        HintsCase{"CosmicIsOther", {{}, {}, {}, "COSMIC", {}}, Compositor::Other},
+        HintsCase{"APrefixOfANameIsNoName", {{}, {}, {}, "labwcx:lab", {}}, Compositor::Other},
+        HintsCase{"GnomeAmongDesktopNames", {{}, {}, {}, "ubuntu:GNOME", {}}, Compositor::GnomeShell},
+        HintsCase{"GnomeWinsOverASwaySocket", {"/s", {}, {}, "GNOME", {}}, Compositor::GnomeShell},
+        HintsCase{"KdeDesktopName", {{}, {}, {}, "KDE", {}}, Compositor::KWin},
+        HintsCase{"KdeSessionVersion", {{}, {}, {}, {}, "6"}, Compositor::KWin}),
     [](const testing::TestParamInfo<HintsCase>& i) { return std::string(i.param.name); });
 
 const PointerDevice kMouse{0x1234, 0x5678, "Kilopix Test Mouse", false, 0};
