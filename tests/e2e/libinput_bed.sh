@@ -148,7 +148,11 @@ kill "$probe_pid" "$sway_pid" 2>/dev/null
 wait 2>/dev/null
 INNER
 
-unshare --mount bash -c '
+# In a chroot (the Debian 13 tier's root, whose mounts are private already) / is no
+# mount point of its own and unshare cannot make it private again.
+propagation=()
+mountpoint -q / || propagation=(--propagation unchanged)
+unshare --mount "${propagation[@]}" bash -c '
   set -e
   w=$1
   mount -o remount,bind,ro /dev
