@@ -29,10 +29,12 @@ if(NOT KILOPIX_SHARED_RUNTIME)
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 endif()
 
-# Test executables cannot run on the build machine; CTest starts them through Wine.
+# Test executables cannot run on the build machine; CTest starts them through Wine,
+# by a script that starts again a run Wine ended before the program ran.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(KILOPIX_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
   if(KILOPIX_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${KILOPIX_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${CMAKE_CURRENT_LIST_DIR}/../../scripts/lib/wine_start.sh ${KILOPIX_WINE})
   endif()
 endif()
