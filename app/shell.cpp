@@ -79,7 +79,6 @@ int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
     // not crash it.
     const auto deviceChanges = kilopix::ui::installX11DeviceChangeFilter();
     app.setQuitOnLastWindowClosed(false); // the main window ends the program itself
-    app.setWindowIcon(kilopix::ui::applicationIcon());
 
     // One run per settings file, held until the process ends.
     // A second run tells why and ends before it touches the file.
@@ -136,11 +135,19 @@ int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
         app.setTitleSource([main] { return main->applicationTitle(); });
 
         // Owned by the main window, as transients of it, so the desktop shows the
-        // program as one entry; each is destroyed before it all the same.
-        Form2 = std::make_unique<TForm2>(main);
-        St = std::make_unique<TSt>(main);
-        CustomMonitor = std::make_unique<TCustomMonitor>(Form1->meter(), main);
-        Form1->setSecondaryWindows(Form2.get(), St.get(), CustomMonitor.get());
+        // program as one entry; each is destroyed before it all the same. Made
+        // when first opened.
+        Form1->makeSecondaryWindowsOnFirstUse({
+            [&Form2, main] { return (Form2 = std::make_unique<TForm2>(main)).get(); },
+            [&St, main] { return (St = std::make_unique<TSt>(main)).get(); },
+            [&CustomMonitor, main] {
+                return (CustomMonitor = std::make_unique<TCustomMonitor>(main->meter(), main)).get();
+            },
+        });
+        // Decoding the icon's sizes takes as long as the rest of the first frame:
+        // the windows take it from the application once that frame is painted.
+        QObject::connect(main, &TForm1::firstFramePainted, &app,
+                         [&app] { app.setWindowIcon(kilopix::ui::applicationIcon()); });
 
         Form1->show();
         app.exec();

@@ -16,7 +16,7 @@ callgrind_annotate --inclusive=yes --threshold=100 "$file" 2>/dev/null | awk -v 
     if ($0 ~ /:QEventDispatcherGlib::processEvents/) add("Qt event loop, all of it", n)
     if ($0 ~ /:QSocketNotifier::event\(/) add("X events arrive (socket notifiers), with what they start", n)
     if ($0 ~ /PointerSampling::sampleNow\(\)/) add("sampling: one pointer read and its step", n)
-    if ($0 ~ /:XQueryPointer /) add("X round trip: XQueryPointer", n)
+    if ($0 ~ /:XQueryPointer |X11MotionSource::pointer\(\)/) add("X round trip: the pointer query", n)
     if ($0 ~ /:XRecordProcessReplies /) add("RECORD: reading recorded warps", n)
     if ($0 ~ /X11MotionSource::take(Queued)?Motion/) add("XInput 2 events read and dropped", n)
     if ($0 ~ /:QTimerInfoList::activateTimers/) add("Qt timers (sampling, readout cadence)", n)
@@ -29,7 +29,7 @@ callgrind_annotate --inclusive=yes --threshold=100 "$file" 2>/dev/null | awk -v 
     printf "| area (inclusive) | instructions | share |%s\n", (moves > 0 ? " per 1,000 moves |" : "")
     printf "| --- | --- | --- |%s\n", (moves > 0 ? " --- |" : "")
     printf "| whole program | %d | 100 %% |%s\n", total, (moves > 0 ? sprintf(" %d |", total * 1000 / moves) : "")
-    n = split("Qt event loop, all of it|X events arrive (socket notifiers), with what they start|sampling: one pointer read and its step|X round trip: XQueryPointer|XInput 2 events read and dropped|RECORD: reading recorded warps|Qt timers (sampling, readout cadence)|readout: new text and its size|repaint: paint and flush to the X server|D-Bus|allocation: malloc|allocation: free", order, "|")
+    n = split("Qt event loop, all of it|X events arrive (socket notifiers), with what they start|sampling: one pointer read and its step|X round trip: the pointer query|XInput 2 events read and dropped|RECORD: reading recorded warps|Qt timers (sampling, readout cadence)|readout: new text and its size|repaint: paint and flush to the X server|D-Bus|allocation: malloc|allocation: free", order, "|")
     for (i = 1; i <= n; i++) {
       a = order[i]; c = (a in cost) ? cost[a] : 0
       printf "| %s | %d | %.1f %% |%s\n", a, c, total ? 100 * c / total : 0, (moves > 0 ? sprintf(" %d |", c * 1000 / moves) : "")

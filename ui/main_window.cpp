@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include "about_window.h"
-#include "app_icon.h"
 #include "monitor_dialog.h"
 #include "platform/qt_platform.h"
 #include "readout_label.h"
@@ -117,7 +116,6 @@ TForm1::TForm1(kilopix::PointerSampling& sampling, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     appTitle_ = kilopix::ui::defaultApplicationTitle(QCoreApplication::applicationFilePath());
     setWindowTitle(appTitle_);
-    setWindowIcon(kilopix::ui::applicationIcon());
     setAttribute(Qt::WA_QuitOnClose, false); // closeEvent ends the program itself
     setFocusPolicy(Qt::StrongFocus);
 
@@ -174,6 +172,19 @@ TForm1::~TForm1()
 }
 
 void TForm1::FormDestroy() { presenter_.exitSave(); }
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    firstFrameDone();
+}
+
+// After the first paint, or when a minimized run hides the bar before it paints.
+void TForm1::firstFrameDone()
+{
+    if (!std::exchange(painted_, true))
+        QMetaObject::invokeMethod(this, &TForm1::firstFramePainted, Qt::QueuedConnection);
+}
 
 void TForm1::setSecondaryWindows(TForm2* about, TSt* stats, TCustomMonitor* monitor)
 {
@@ -259,11 +270,11 @@ void TForm1::enterMinimizedRun()
     if (!taskbarEntry_) {
         taskbarEntry_ = new TaskbarEntry;
         taskbarEntry_->setObjectName(QStringLiteral("taskbarEntry"));
-        taskbarEntry_->setWindowIcon(windowIcon());
         taskbarEntry_->setWindowTitle(appTitle_);
     }
     taskbarEntry_->showMinimized();
     hide();
+    firstFrameDone();
 }
 
 void TForm1::hideBar() { hide(); }

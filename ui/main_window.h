@@ -14,7 +14,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -55,7 +57,21 @@ public:
     // The secondary windows, created after this one; the commands that open them
     // do nothing until they are set.
     void setSecondaryWindows(TForm2* about, TSt* stats, TCustomMonitor* monitor);
+    // Or made when their command first asks for one: the first frame waits for
+    // none of them, and a window never opened costs no memory.
+    struct SecondaryWindowMakers {
+        std::function<TForm2*()> about;
+        std::function<TSt*()> stats;
+        std::function<TCustomMonitor*()> monitor;
+    };
+    void makeSecondaryWindowsOnFirstUse(SecondaryWindowMakers makers) { makers_ = std::move(makers); }
 
+signals:
+    // The bar has painted its first frame (or a minimized run hid it first): work
+    // that frame does not need can follow.
+    void firstFramePainted();
+
+public:
     // The exit save, done once: by the destructor, or earlier when the process is
     // about to end without destroying its windows.
     void FormDestroy();
@@ -117,9 +133,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildMenu();
+    void firstFrameDone();
     QAction* markItem(kilopix::MenuMark item) const;
 
     // What the presenter asks of the window.
@@ -149,4 +167,6 @@ private:
     QPointer<TForm2> Form2;
     QPointer<TSt> St;
     QPointer<TCustomMonitor> CustomMonitor;
+    SecondaryWindowMakers makers_;
+    bool painted_ = false;
 };

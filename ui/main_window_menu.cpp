@@ -207,21 +207,34 @@ void TForm1::AutoSave1Click() { presenter_.toggleAutoSave(); }
 
 // --- other windows and the end --------------------------------------------------------
 
+namespace {
+
+// The window, made by its maker if it has none yet.
+template<typename Window>
+Window* made(QPointer<Window>& window, const std::function<Window*()>& maker)
+{
+    if (!window && maker)
+        window = maker();
+    return window;
+}
+
+} // namespace
+
 void TForm1::inchCustomClick()
 {
-    if (CustomMonitor)
+    if (made(CustomMonitor, makers_.monitor))
         CustomMonitor->exec();
 }
 
 void TForm1::StatsClick()
 {
-    if (St)
+    if (made(St, makers_.stats))
         St->exec();
 }
 
 void TForm1::AboutClick()
 {
-    if (!Form2)
+    if (!made(Form2, makers_.about))
         return;
     if (Form2->isVisible()) {
         Form2->setWindowState(Form2->windowState() & ~Qt::WindowMinimized);

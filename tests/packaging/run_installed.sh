@@ -53,8 +53,13 @@ check_dock_view() {
   [ -n "$win" ] || fail "$what: no such window within 10 s"
   class=$(xprop -id "$win" WM_CLASS)
   [ "$class" = 'WM_CLASS(STRING) = "kilopix", "Kilopix"' ] || fail "$what: window class is $class"
-  icon=$(xprop -id "$win" _NET_WM_ICON)
-  [[ $icon == "_NET_WM_ICON(CARDINAL) = "*"Icon ("* ]] || fail "$what has no icon: ${icon:0:80}"
+  # The icon is set once the first frame is painted: within moments, not at the map.
+  for _ in $(seq 50); do
+    icon=$(xprop -id "$win" _NET_WM_ICON)
+    [[ $icon == "_NET_WM_ICON(CARDINAL) = "*"Icon ("* ]] && return
+    sleep 0.1
+  done
+  fail "$what has no icon within 5 s: ${icon:0:80}"
 }
 
 stop_cleanly() {

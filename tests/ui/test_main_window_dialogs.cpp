@@ -128,6 +128,68 @@ private slots:
         QVERIFY(about.isVisible());
     }
 
+    // The secondary windows are made by their command, each once, and none sooner.
+    void secondaryWindowsAreMadeOnFirstUseOnly()
+    {
+        FakeDesktop desktop;
+        TForm1 f(desktop.sampling);
+        std::unique_ptr<TForm2> about;
+        std::unique_ptr<TSt> stats;
+        int aboutMade = 0, statsMade = 0, monitorMade = 0;
+        f.makeSecondaryWindowsOnFirstUse({
+            [&] { ++aboutMade; return (about = std::make_unique<TForm2>(&f)).get(); },
+            [&] { ++statsMade; return (stats = std::make_unique<TSt>(&f)).get(); },
+            [&] { ++monitorMade; return nullptr; }, // a maker that fails: the command does nothing
+        });
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(aboutMade + statsMade + monitorMade, 0);
+
+        f.About->trigger();
+        f.About->trigger();
+        QCOMPARE(aboutMade, 1);
+        QVERIFY(about->isVisible());
+        whenModal([&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        f.StatsClick();
+        whenModal([&](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        f.StatsClick();
+        QCOMPARE(statsMade, 1);
+        f.inchCustomClick();
+        QCOMPARE(monitorMade, 1);
+        QVERIFY(!QApplication::activeModalWidget());
+        about.reset();
+        stats.reset();
+    }
+
+    // Work the first frame does not need waits for this signal: once, after the
+    // first paint, or at once in a minimized run whose bar never paints.
+    void theFirstFrameIsSignalledOnce_data()
+    {
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("bar_shown") << false;
+        QTest::newRow("minimized_run") << true;
+    }
+    void theFirstFrameIsSignalledOnce()
+    {
+        QFETCH(bool, minimized);
+        if (minimized)
+            SettingsDir::write(kilopix::test::settingsLines({{7, QStringLiteral("1")}}));
+        FakeDesktop desktop;
+        TForm1 f(desktop.sampling);
+        int signalled = 0;
+        connect(&f, &TForm1::firstFramePainted, this, [&] { ++signalled; });
+        QCOMPARE(signalled, 0); // queued: whoever connects after construction hears it
+        if (!minimized) {
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+        }
+        QTRY_COMPARE(signalled, 1);
+        f.update();
+        QTest::qWait(50);
+        QCOMPARE(signalled, 1);
+        QCOMPARE(f.isVisible(), !minimized);
+    }
+
     // A termination signal or the end of the session quits the program, which
     // closes the box as if OK were pressed: that is no confirmation.
     void quittingWhileTheBoxIsOpenLeavesTheNextRunNormal()

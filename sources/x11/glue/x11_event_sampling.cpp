@@ -38,8 +38,8 @@ X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_
     : PointerSampling(desktop, clock, SamplingPace::EachMotion), source_(std::move(source))
 {
     startAt(source_->pointer());
-    auto* notifier = new QSocketNotifier(source_->fd(), QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &X11EventSampling::readable);
+    motionNotifier_ = new QSocketNotifier(source_->fd(), QSocketNotifier::Read, this);
+    connect(motionNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
     // A recorded warp is sampled like motion. Without RECORD a warp over another
     // program's window shows at the next slow poll, as its net displacement.
     warps_ = X11WarpWatch::open(nullptr);
@@ -74,6 +74,9 @@ void X11EventSampling::readable()
         if (warps_)
             warps_->read();
     }
+    // A closed connection reads as readable for ever; the slow poll goes on.
+    if (source_->broken())
+        motionNotifier_->setEnabled(false);
 }
 
 } // namespace kilopix::ui

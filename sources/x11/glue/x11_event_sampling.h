@@ -10,6 +10,8 @@
 
 #include <QObject>
 
+class QSocketNotifier;
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,6 +36,7 @@ private:
     bool takeQueuedMotion() override { return source_->takeQueuedMotion(); }
 
     std::unique_ptr<X11MotionSource> source_;
+    QSocketNotifier* motionNotifier_ = nullptr;
     std::unique_ptr<X11WarpWatch> warps_; // none without RECORD: warps show at the slow poll
     bool readQueued_ = false;             // the last read was a recorded warp target
 };

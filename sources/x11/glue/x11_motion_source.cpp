@@ -1,9 +1,35 @@
 #include "x11_motion_source.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace kilopix::ui {
+
+namespace {
+
+// A reply that frees itself.
+template<typename Reply>
+struct Owned {
+    Reply* reply;
+    explicit Owned(Reply* r) : reply(r) {}
+    ~Owned() { std::free(reply); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    Reply* operator->() const { return reply; }
+    explicit operator bool() const { return reply != nullptr; }
+};
+
+bool hasExtension(xcb_connection_t* c, const char* name)
+{
+    const Owned reply(xcb_query_extension_reply(
+        c, xcb_query_extension(c, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply && reply->present;
+}
+
+} // namespace
 
 std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, std::string* why)
 {
@@ -12,79 +38,103 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
             *why = text;
         return nullptr;
     };
-    Display* dpy = XOpenDisplay(displayName);
-    if (!dpy)
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(displayName, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
         return fail("cannot connect to the X server");
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem <= 0) {
+        xcb_disconnect(c);
+        return fail("the X server has no such screen");
+    }
+    const std::uint32_t root = screens.data->root;
 
-    int opcode = 0, event = 0, error = 0;
-    int major = 2, minor = 0;
-    if (!XQueryExtension(dpy, "XInputExtension", &opcode, &event, &error)
-        || XIQueryVersion(dpy, &major, &minor) != Success) {
-        XCloseDisplay(dpy);
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
+    const Owned version(xi && xi->present
+                            ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr)
+                            : nullptr);
+    if (!version || version->major_version < 2) {
+        xcb_disconnect(c);
         return fail("the X server has no XInput 2");
     }
 
     // Raw events go to the root window only, whichever window has the pointer.
     // Plain motion reaches the root only where no window covers it, but there it
     // also reports warps, which send no raw event.
-    unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(mask, XI_RawMotion);
-    XISetMask(mask, XI_Motion);
-    XIEventMask em{};
-    em.deviceid = XIAllMasterDevices;
-    em.mask_len = sizeof mask;
-    em.mask = mask;
-    XISelectEvents(dpy, DefaultRootWindow(dpy), &em, 1);
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t bits;
+    } mask{};
+    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    mask.head.mask_len = 1;
+    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_MOTION;
+    xcb_input_xi_select_events(c, root, 1, &mask.head);
 
-    int dummy = 0;
-    const bool xwayland = XQueryExtension(dpy, "XWAYLAND", &dummy, &dummy, &dummy);
-    XFlush(dpy);
+    const bool xwayland = hasExtension(c, "XWAYLAND");
+    xcb_flush(c);
 
-    std::unique_ptr<X11MotionSource> source(new X11MotionSource(dpy, opcode, xwayland));
+    std::unique_ptr<X11MotionSource> source(new X11MotionSource(c, root, xi->major_opcode, xwayland));
     source->last_ = source->pointer();
     return source;
 }
 
-X11MotionSource::X11MotionSource(Display* dpy, int xiOpcode, bool xwayland)
-    : dpy_(dpy), root_(DefaultRootWindow(dpy)), xiOpcode_(xiOpcode), xwayland_(xwayland)
+X11MotionSource::X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland)
+    : connection_(connection), root_(root), xiOpcode_(xiOpcode), xwayland_(xwayland)
 {
 }
 
-X11MotionSource::~X11MotionSource() { XCloseDisplay(dpy_); }
+X11MotionSource::~X11MotionSource() { xcb_disconnect(connection_); }
 
-int X11MotionSource::fd() const { return ConnectionNumber(dpy_); }
+int X11MotionSource::fd() const { return xcb_get_file_descriptor(connection_); }
 
+bool X11MotionSource::broken() const { return xcb_connection_has_error(connection_) != 0; }
+
+namespace {
+
+bool isMotion(const xcb_generic_event_t* ev, int xiOpcode)
+{
+    if ((ev->response_type & 0x7f) != XCB_GE_GENERIC)
+        return false;
+    const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(ev);
+    return ge->extension == xiOpcode && (ge->event_type == XCB_INPUT_RAW_MOTION || ge->event_type == XCB_INPUT_MOTION);
+}
+
+} // namespace
+
+// Events and errors alike are dropped: only whether motion was among them counts.
 bool X11MotionSource::drain()
 {
     bool motion = false;
-    XEvent ev;
-    while (XEventsQueued(dpy_, QueuedAlready) > 0) {
-        XNextEvent(dpy_, &ev);
-        // The raw values themselves are not needed, so the cookie is never fetched;
-        // Xlib frees unclaimed cookie data on the next XNextEvent.
-        if (ev.type == GenericEvent && ev.xcookie.extension == xiOpcode_
-            && (ev.xcookie.evtype == XI_RawMotion || ev.xcookie.evtype == XI_Motion))
-            motion = true;
+    while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(connection_)) {
+        motion = motion || isMotion(ev, xiOpcode_);
+        std::free(ev);
     }
     return motion;
 }
 
 bool X11MotionSource::takeMotion()
 {
-    // Reads the socket once without blocking; the loop then needs no system call.
-    XEventsQueued(dpy_, QueuedAfterReading);
-    return drain();
+    // One read of the socket (the first poll reads when nothing is queued); the
+    // loop then needs no system call.
+    xcb_generic_event_t* first = xcb_poll_for_event(connection_);
+    if (!first)
+        return false;
+    const bool motion = isMotion(first, xiOpcode_);
+    std::free(first);
+    return drain() || motion;
 }
 
 bool X11MotionSource::takeQueuedMotion() { return drain(); }
 
 Point X11MotionSource::pointer()
 {
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned int buttons = 0;
-    if (XQueryPointer(dpy_, root_, &root, &child, &rootX, &rootY, &winX, &winY, &buttons))
-        last_ = {rootX, rootY};
+    const Owned reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr));
+    if (reply && reply->same_screen)
+        last_ = {reply->root_x, reply->root_y};
     return last_;
 }
 

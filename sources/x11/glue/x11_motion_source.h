@@ -2,9 +2,12 @@
 // Pointer motion and position from the X server over a connection of our own.
 // XInput2 raw motion, selected on the root window, tells that the pointer moved
 // anywhere on the desktop (plain motion on the root adds warps over the bare
-// desktop); the position itself is one XQueryPointer round trip.
+// desktop); the position itself is one QueryPointer round trip.
 // Qt's own X connection is not used: its reader thread costs a handful of futex
-// wake-ups on every query. Qt-free; the caller watches fd() for readability.
+// wake-ups on every query. Plain XCB rather than Xlib: Xlib's reply handling
+// reads the socket again and again around each round trip (five reads a query
+// where one or two do), and that query is made on every move.
+// Qt-free; the caller watches fd() for readability.
 //
 // Raw motion comes from input devices only: a pointer warped by a program
 // (XWarpPointer, XTest) onto a window sends none, so keep a slow poll as well.
@@ -15,7 +18,7 @@
 #include <memory>
 #include <string>
 
-using Display = struct _XDisplay;
+struct xcb_connection_t;
 
 namespace kilopix::ui {
 
@@ -48,12 +51,16 @@ public:
     // The X server is Xwayland: the pointer is seen only over X11 windows.
     bool isXwayland() const { return xwayland_; }
 
+    // The connection broke (the server went away): the socket stays readable for
+    // good, so the caller stops watching it.
+    bool broken() const;
+
 private:
-    X11MotionSource(Display* dpy, int xiOpcode, bool xwayland);
+    X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland);
     bool drain();
 
-    Display* dpy_;
-    unsigned long root_;
+    xcb_connection_t* connection_;
+    std::uint32_t root_;
     int xiOpcode_;
     bool xwayland_;
     Point last_{};

@@ -1,5 +1,7 @@
 #include "x11_warp_watch.h"
 
+#include <poll.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
@@ -138,7 +140,13 @@ bool X11WarpWatch::read()
 
 std::optional<Point> X11WarpWatch::nextTarget()
 {
-    read();
+    // Asked before every sample. A poll that does not wait costs one system call,
+    // as the read would, but none of Xlib's reply handling when nothing was
+    // recorded, which is nearly always. Xlib keeps nothing unread between two
+    // reads, so a quiet socket means no warp is waiting.
+    pollfd watched{fd(), POLLIN, 0};
+    if (::poll(&watched, 1, 0) != 0)
+        read();
     return targets_.take();
 }
 
