@@ -134,6 +134,8 @@ TForm1::TForm1(kilopix::PointerSampling& sampling, QWidget* parent)
 
     Label1 = makeLabel(new kilopix::ui::ReadoutLabel(QStringLiteral("Label1"), this), "Label1", Qt::yellow,
                        false, 8);
+    // The readout fills its own black: a repaint of it then paints no bar below it.
+    Label1->setAutoFillBackground(true);
     Label2 = makeLabel(new QLabel(QStringLiteral("Label2"), this), "Label2", Qt::red, true, 144);
 
     Timer1 = new QTimer(this);
