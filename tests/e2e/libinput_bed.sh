@@ -23,9 +23,11 @@
 # Needs scripts/deps.sh libinput.
 #
 # What Debian 12 needs beyond the packages, all inside a private mount namespace:
-# - umockdev 0.17.16 does not redirect /run/udev/data, so libudev's database
-#   entries of the mock devices (which make them "initialized") go into a tmpfs
-#   mounted over /run/udev;
+# - libudev's database entries of the mock devices (which make them
+#   "initialized" and pointers) are written by the bed: umockdev 0.17.16 does not
+#   redirect /run/udev/data, so they go into a tmpfs mounted over /run/udev;
+#   umockdev 0.17.18 and later (Debian 13: 0.19.1) read /run/udev/data from the
+#   testbed only, so they go into $UMOCKDEV_DIR/run/udev/data as well;
 # - sway refuses to run as root and libseat 0.7.0's builtin backend needs root,
 #   so sway runs as nobody with LIBSEAT_BACKEND=noop, whose two bugs in 0.7.0
 #   (never enables the seat, opens devices blocking) umockdev_compat.c works
@@ -99,11 +101,16 @@ if [ -n "$program" ]; then
   # Pixels, the bar at 200, 200: the settings file of the e2e tests.
   printf '%s\r\n' 0.000000 0 0 0 200 200 0 25.000000 0 > "$work/kp/pixtrack.ini"
 fi
+# The database entries udev would have written (see above).
+mkdir "$work/udev-data"
+printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n' > "$work/udev-data/c13:74"
+printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n' > "$work/udev-data/c13:84"
 chown -R 65534:65534 "$work"
 
 cat > "$work/inner.sh" <<'INNER'
 set -u
 w=$1 span=$2 heads=$3 profile=$4 speed=$5 program=$6
+mkdir -p "$UMOCKDEV_DIR/run/udev" && cp -r "$w/udev-data" "$UMOCKDEV_DIR/run/udev/data"
 export HOME=$w XDG_RUNTIME_DIR=$w/run LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
 WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$heads LIBSEAT_BACKEND=noop \
   sway -c "$w/sway.conf" > "$w/sway.log" 2>&1 &
@@ -156,10 +163,7 @@ unshare --mount "${propagation[@]}" bash -c '
   set -e
   w=$1
   mount -o remount,bind,ro /dev
-  mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && mkdir /run/udev/data
-  # The database entries udev would have written (see above).
-  printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n" > /run/udev/data/c13:74
-  printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n" > /run/udev/data/c13:84
+  mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && cp -r "$w/udev-data" /run/udev/data
   # umockdev-run waits for its replay, which blocks once no one reads: bounded.
   setpriv --reuid=65534 --regid=65534 --clear-groups timeout --kill-after=5 $(($2 + 30)) \
     umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
