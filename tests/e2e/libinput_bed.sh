@@ -112,12 +112,20 @@ set -u
 w=$1 span=$2 heads=$3 profile=$4 speed=$5 program=$6
 mkdir -p "$UMOCKDEV_DIR/run/udev" && cp -r "$w/udev-data" "$UMOCKDEV_DIR/run/udev/data"
 export HOME=$w XDG_RUNTIME_DIR=$w/run LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
-WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$heads LIBSEAT_BACKEND=noop \
+WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 LIBSEAT_BACKEND=noop \
   sway -c "$w/sway.conf" > "$w/sway.log" 2>&1 &
 sway_pid=$!
 for _ in $(seq 50); do [ -S "$w/run/wayland-1" ] && ls "$w"/run/sway-ipc.*.sock >/dev/null 2>&1 && break; sleep 0.1; done
 export SWAYSOCK
 SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock)
+# The second output is made once the first is up: sway 1.10 lists outputs it
+# enabled together last one first, so HEADLESS-1 is listed first on every sway.
+names() { swaymsg -t get_outputs -r | python3 -c 'import json, sys; print(" ".join(o["name"] for o in json.load(sys.stdin) if o["active"]))'; }
+want=HEADLESS-1
+[ "$heads" = 1 ] || { swaymsg create_output > /dev/null; want="HEADLESS-1 HEADLESS-2"; }
+for _ in $(seq 50); do [ "$(names)" = "$want" ] && break; sleep 0.1; done
+# The program takes the pointer to start in the middle of the first output listed.
+[ "$(names)" = "$want" ] || echo "the outputs are \"$(names)\", not \"$want\"" > "$w/outputs-wrong"
 swaymsg seat seat0 cursor set 640 360 > /dev/null
 WAYLAND_DISPLAY=wayland-1 "$w/probe" kilopix-probe > "$w/truth.txt" 2> "$w/probe.log" &
 probe_pid=$!
@@ -163,6 +171,9 @@ unshare --mount "${propagation[@]}" bash -c '
   set -e
   w=$1
   mount -o remount,bind,ro /dev
+  # wlroots allocates its buffers with shm_open(); in a chroot /dev/shm may be a
+  # folder of the /dev just made read-only, so the bed has its own.
+  mount -t tmpfs -o mode=1777 tmpfs /dev/shm
   mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && cp -r "$w/udev-data" /run/udev/data
   # umockdev-run waits for its replay, which blocks once no one reads: bounded.
   setpriv --reuid=65534 --regid=65534 --clear-groups timeout --kill-after=5 $(($2 + 30)) \
@@ -173,6 +184,10 @@ unshare --mount "${propagation[@]}" bash -c '
 ' bed "$work" "$span" "$heads" "$profile" "$speed" "$program" || echo "libinput_bed: the bed ended by its time limit" >&2
 
 echo "== $path, $profile $speed, $outputs output(s)"
+if [ -f "$work/outputs-wrong" ]; then
+  echo "libinput_bed: $(cat "$work/outputs-wrong")" >&2
+  exit 1
+fi
 if [ -n "$program" ]; then
   if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
   python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt"
