@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The libinput bed: a headless sway 1.7 (WLR_BACKENDS=headless,libinput) and a
+# The libinput bed: a headless sway (WLR_BACKENDS=headless,libinput) and a
 # libinput context of its own (libinput_deltas.c, standing in for Kilopix's
 # source) each read a umockdev mouse; the two mice replay the same recorded
 # events with the same timestamps. A fullscreen probe client
@@ -22,19 +22,23 @@
 # the middle of the first output, before the probe maps.
 # Needs scripts/deps.sh libinput.
 #
-# What Debian 12 needs beyond the packages, all inside a private mount namespace:
+# What it needs beyond the packages (Debian 12: umockdev 0.17.16, libseat 0.7.0,
+# sway 1.7; Debian 13: umockdev 0.19.1, libseat 0.9.1, sway 1.10), all inside a
+# private mount namespace (docs/libinput-source.md):
 # - libudev's database entries of the mock devices (which make them
 #   "initialized" and pointers) are written by the bed: umockdev 0.17.16 does not
 #   redirect /run/udev/data, so they go into a tmpfs mounted over /run/udev;
-#   umockdev 0.17.18 and later (Debian 13: 0.19.1) read /run/udev/data from the
-#   testbed only, so they go into $UMOCKDEV_DIR/run/udev/data as well;
-# - sway refuses to run as root and libseat 0.7.0's builtin backend needs root,
-#   so sway runs as nobody with LIBSEAT_BACKEND=noop, whose two bugs in 0.7.0
-#   (never enables the seat, opens devices blocking) umockdev_compat.c works
-#   around, as it does umockdev's pty device number;
+#   umockdev 0.17.18 and later read /run/udev/data from the testbed only, so they
+#   go into $UMOCKDEV_DIR/run/udev/data as well;
+# - sway refuses to run as root and libseat's builtin backend needs root, so
+#   sway runs as nobody with LIBSEAT_BACKEND=noop, which umockdev_compat.c makes
+#   the same on every libseat (seat "noop", enabled, devices opened through
+#   umockdev's symlinks without blocking), as it fixes umockdev's pty device
+#   number;
 # - a pty carries each event to one reader only, so sway and the other reader
-#   get a mouse each: sway's on the seat "noop" (libseat's noop seat name),
-#   the other's on seat0.
+#   get a mouse each: sway's on the seat "noop", the other's on seat0;
+# - wlroots' buffers need a writable /dev/shm (in a chroot it may be a folder of
+#   the read-only /dev): a tmpfs of the bed's own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -209,8 +213,12 @@ fi
 grep -h "profile" "$work/deltas.log" || true
 python3 -c 'import json,sys; [print("sway:", i["identifier"], i["libinput"].get("accel_profile"), i["libinput"].get("accel_speed")) for i in json.load(open(sys.argv[1])) if i["type"]=="pointer"]' "$work/inputs.json" || cat "$work/inputs.json"
 if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
-python3 "$here/libinput_bed.py" compare "$layout" "$work/truth.txt" "$work/deltas.txt"
+# sway 1.10 and later place with wlroots 0.18's rules (as Kilopix takes them from
+# sway's GET_VERSION).
+rules=wlroots-0.15
+sway --version | grep -q '^sway version 1\.\([1-9][0-9]\)' && rules=wlroots-0.18
+python3 "$here/libinput_bed.py" compare "$layout" "$work/truth.txt" "$work/deltas.txt" "$rules"
 # The same deltas through the source's own C++ rules, from where sway's pointer entered the probe.
 read -r _ _ ex ey < <(grep -m1 '^enter' "$work/truth.txt")
-echo "libinput source rules: $("$work/follow" "$layout" "$(awk "BEGIN {print $ex / 256}")" \
-  "$(awk "BEGIN {print $ey / 256}")" < "$work/deltas.txt" | tr '\n' ' ')"
+echo "libinput source rules ($rules): $("$work/follow" "$layout" "$(awk "BEGIN {print $ex / 256}")" \
+  "$(awk "BEGIN {print $ey / 256}")" "$rules" < "$work/deltas.txt" | tr '\n' ' ')"
