@@ -6,13 +6,15 @@
   libinput_bed.py path NAME START_SECONDS [LEAD] > events.evemu
       evdev events of one named test path, timestamps from START_SECONDS on,
       the first LEAD seconds (5) later.
-  libinput_bed.py compare LAYOUT TRUTH DELTAS
+  libinput_bed.py compare LAYOUT TRUTH DELTAS [RULES]
   libinput_bed.py truth LAYOUT TRUTH
       only the compositor's total of whole device-pixel steps ("compositor N").
       follows DELTAS (libinput_deltas output) through LAYOUT ("x,y,w,h,scale;...")
       from the first position in TRUTH (wayland_pointer_probe output, matched by
       millisecond) and prints the model's and the compositor's positions side
-      by side, the differences, and both totals of whole-pixel steps.
+      by side, the differences, and both totals of whole-pixel steps. RULES:
+      wlroots-0.15 (sway 1.7, the default) or wlroots-0.18 (sway 1.10), where
+      the far edges and the rounding for clients part (PlacementRules).
 """
 import math
 import sys
@@ -84,18 +86,23 @@ def steps_total(points):
     return sum(math.isqrt((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) for a, b in zip(points, points[1:]))
 
 
-def compare(layout_text, truth_file, deltas_file=None):
+def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
     sys.path.insert(0, "")
     outputs = [tuple(float(v) for v in o.split(",")) for o in layout_text.split(";")]
+    if rules not in ("wlroots-0.15", "wlroots-0.18"):
+        raise SystemExit(f"compare: unknown rules {rules}")
+    newer = rules == "wlroots-0.18"
 
-    def clamp_axis(v, start, length):
+    def clamp_axis(v, start, length):  # wlr_box_closest_point
         if v < start:
             return start
+        if newer:
+            return min(v, start + length - 1 / 65536)
         if v >= start + length:
             return start + length - 1
         return v
 
-    def closest(x, y):  # wlroots 0.15 wlr_output_layout_closest_point
+    def closest(x, y):  # wlr_output_layout_closest_point
         best, dist = (0.0, 0.0), float("inf")
         for ox, oy, w, h, _ in outputs:
             c = (clamp_axis(x, ox, w), clamp_axis(y, oy, h))
@@ -104,8 +111,8 @@ def compare(layout_text, truth_file, deltas_file=None):
                 best, dist = c, d
         return best
 
-    def fixed(v):
-        return round(v * 256) / 256  # Python rounds half to even, as wl_fixed_from_double
+    def fixed(v):  # wl_fixed_from_double: libwayland 1.21 rounds half to even, 1.23 toward zero
+        return (math.trunc(v * 256) if newer else round(v * 256)) / 256
 
     def llround(v):  # C's llround: halves away from zero
         return int(math.copysign(math.floor(abs(v) + 0.5), v))
@@ -178,6 +185,6 @@ if __name__ == "__main__":
     elif cmd == "truth":
         compare(sys.argv[2], sys.argv[3])
     elif cmd == "compare":
-        compare(sys.argv[2], sys.argv[3], sys.argv[4])
+        compare(sys.argv[2], sys.argv[3], sys.argv[4], *sys.argv[5:6])
     else:
         raise SystemExit(__doc__)

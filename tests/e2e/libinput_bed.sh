@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The libinput bed: a headless sway 1.7 (WLR_BACKENDS=headless,libinput) and a
+# The libinput bed: a headless sway (WLR_BACKENDS=headless,libinput) and a
 # libinput context of its own (libinput_deltas.c, standing in for Kilopix's
 # source) each read a umockdev mouse; the two mice replay the same recorded
 # events with the same timestamps. A fullscreen probe client
@@ -22,17 +22,23 @@
 # the middle of the first output, before the probe maps.
 # Needs scripts/deps.sh libinput.
 #
-# What Debian 12 needs beyond the packages, all inside a private mount namespace:
-# - umockdev 0.17.16 does not redirect /run/udev/data, so libudev's database
-#   entries of the mock devices (which make them "initialized") go into a tmpfs
-#   mounted over /run/udev;
-# - sway refuses to run as root and libseat 0.7.0's builtin backend needs root,
-#   so sway runs as nobody with LIBSEAT_BACKEND=noop, whose two bugs in 0.7.0
-#   (never enables the seat, opens devices blocking) umockdev_compat.c works
-#   around, as it does umockdev's pty device number;
+# What it needs beyond the packages (Debian 12: umockdev 0.17.16, libseat 0.7.0,
+# sway 1.7; Debian 13: umockdev 0.19.1, libseat 0.9.1, sway 1.10), all inside a
+# private mount namespace (docs/libinput-source.md):
+# - libudev's database entries of the mock devices (which make them
+#   "initialized" and pointers) are written by the bed: umockdev 0.17.16 does not
+#   redirect /run/udev/data, so they go into a tmpfs mounted over /run/udev;
+#   umockdev 0.17.18 and later read /run/udev/data from the testbed only, so they
+#   go into $UMOCKDEV_DIR/run/udev/data as well;
+# - sway refuses to run as root and libseat's builtin backend needs root, so
+#   sway runs as nobody with LIBSEAT_BACKEND=noop, which umockdev_compat.c makes
+#   the same on every libseat (seat "noop", enabled, devices opened through
+#   umockdev's symlinks without blocking), as it fixes umockdev's pty device
+#   number;
 # - a pty carries each event to one reader only, so sway and the other reader
-#   get a mouse each: sway's on the seat "noop" (libseat's noop seat name),
-#   the other's on seat0.
+#   get a mouse each: sway's on the seat "noop", the other's on seat0;
+# - wlroots' buffers need a writable /dev/shm (in a chroot it may be a folder of
+#   the read-only /dev): a tmpfs of the bed's own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -99,18 +105,31 @@ if [ -n "$program" ]; then
   # Pixels, the bar at 200, 200: the settings file of the e2e tests.
   printf '%s\r\n' 0.000000 0 0 0 200 200 0 25.000000 0 > "$work/kp/pixtrack.ini"
 fi
+# The database entries udev would have written (see above).
+mkdir "$work/udev-data"
+printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n' > "$work/udev-data/c13:74"
+printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n' > "$work/udev-data/c13:84"
 chown -R 65534:65534 "$work"
 
 cat > "$work/inner.sh" <<'INNER'
 set -u
 w=$1 span=$2 heads=$3 profile=$4 speed=$5 program=$6
+mkdir -p "$UMOCKDEV_DIR/run/udev" && cp -r "$w/udev-data" "$UMOCKDEV_DIR/run/udev/data"
 export HOME=$w XDG_RUNTIME_DIR=$w/run LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
-WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$heads LIBSEAT_BACKEND=noop \
+WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 LIBSEAT_BACKEND=noop \
   sway -c "$w/sway.conf" > "$w/sway.log" 2>&1 &
 sway_pid=$!
 for _ in $(seq 50); do [ -S "$w/run/wayland-1" ] && ls "$w"/run/sway-ipc.*.sock >/dev/null 2>&1 && break; sleep 0.1; done
 export SWAYSOCK
 SWAYSOCK=$(ls "$w"/run/sway-ipc.*.sock)
+# The second output is made once the first is up: sway 1.10 lists outputs it
+# enabled together last one first, so HEADLESS-1 is listed first on every sway.
+names() { swaymsg -t get_outputs -r | python3 -c 'import json, sys; print(" ".join(o["name"] for o in json.load(sys.stdin) if o["active"]))'; }
+want=HEADLESS-1
+[ "$heads" = 1 ] || { swaymsg create_output > /dev/null; want="HEADLESS-1 HEADLESS-2"; }
+for _ in $(seq 50); do [ "$(names)" = "$want" ] && break; sleep 0.1; done
+# The program takes the pointer to start in the middle of the first output listed.
+[ "$(names)" = "$want" ] || echo "the outputs are \"$(names)\", not \"$want\"" > "$w/outputs-wrong"
 swaymsg seat seat0 cursor set 640 360 > /dev/null
 WAYLAND_DISPLAY=wayland-1 "$w/probe" kilopix-probe > "$w/truth.txt" 2> "$w/probe.log" &
 probe_pid=$!
@@ -156,10 +175,10 @@ unshare --mount "${propagation[@]}" bash -c '
   set -e
   w=$1
   mount -o remount,bind,ro /dev
-  mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && mkdir /run/udev/data
-  # The database entries udev would have written (see above).
-  printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n" > /run/udev/data/c13:74
-  printf "I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n" > /run/udev/data/c13:84
+  # wlroots allocates its buffers with shm_open(); in a chroot /dev/shm may be a
+  # folder of the /dev just made read-only, so the bed has its own.
+  mount -t tmpfs -o mode=1777 tmpfs /dev/shm
+  mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && cp -r "$w/udev-data" /run/udev/data
   # umockdev-run waits for its replay, which blocks once no one reads: bounded.
   setpriv --reuid=65534 --regid=65534 --clear-groups timeout --kill-after=5 $(($2 + 30)) \
     umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
@@ -169,6 +188,10 @@ unshare --mount "${propagation[@]}" bash -c '
 ' bed "$work" "$span" "$heads" "$profile" "$speed" "$program" || echo "libinput_bed: the bed ended by its time limit" >&2
 
 echo "== $path, $profile $speed, $outputs output(s)"
+if [ -f "$work/outputs-wrong" ]; then
+  echo "libinput_bed: $(cat "$work/outputs-wrong")" >&2
+  exit 1
+fi
 if [ -n "$program" ]; then
   if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
   python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt"
@@ -190,8 +213,12 @@ fi
 grep -h "profile" "$work/deltas.log" || true
 python3 -c 'import json,sys; [print("sway:", i["identifier"], i["libinput"].get("accel_profile"), i["libinput"].get("accel_speed")) for i in json.load(open(sys.argv[1])) if i["type"]=="pointer"]' "$work/inputs.json" || cat "$work/inputs.json"
 if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
-python3 "$here/libinput_bed.py" compare "$layout" "$work/truth.txt" "$work/deltas.txt"
+# sway 1.10 and later place with wlroots 0.18's rules (as Kilopix takes them from
+# sway's GET_VERSION).
+rules=wlroots-0.15
+sway --version | grep -q '^sway version 1\.\([1-9][0-9]\)' && rules=wlroots-0.18
+python3 "$here/libinput_bed.py" compare "$layout" "$work/truth.txt" "$work/deltas.txt" "$rules"
 # The same deltas through the source's own C++ rules, from where sway's pointer entered the probe.
 read -r _ _ ex ey < <(grep -m1 '^enter' "$work/truth.txt")
-echo "libinput source rules: $("$work/follow" "$layout" "$(awk "BEGIN {print $ex / 256}")" \
-  "$(awk "BEGIN {print $ey / 256}")" < "$work/deltas.txt" | tr '\n' ' ')"
+echo "libinput source rules ($rules): $("$work/follow" "$layout" "$(awk "BEGIN {print $ex / 256}")" \
+  "$(awk "BEGIN {print $ey / 256}")" "$rules" < "$work/deltas.txt" | tr '\n' ' ')"

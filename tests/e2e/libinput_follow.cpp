@@ -1,8 +1,9 @@
 // Test-only: follows recorded libinput deltas with the libinput source's own
 // rules (OutputLayout::move, DevicePath) and sums the whole-pixel steps as the
 // sampling does (wholePixelLength), for the bed's comparison with the
-// compositor. Usage: libinput_follow LAYOUT START_X START_Y < deltas
-// (LAYOUT "x,y,w,h,scale;..."; deltas as libinput_deltas prints them).
+// compositor. Usage: libinput_follow LAYOUT START_X START_Y [RULES] < deltas
+// (LAYOUT "x,y,w,h,scale;..."; RULES wlroots-0.15, the default, or wlroots-0.18;
+// deltas as libinput_deltas prints them).
 // Prints "total N" and "final X Y" (the last layout position).
 
 #include "libinput_source/device_path.h"
@@ -20,10 +21,17 @@ using namespace kilopix::libinput_source;
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: libinput_follow LAYOUT START_X START_Y < deltas\n";
+    if (argc != 4 && argc != 5) {
+        std::cerr << "usage: libinput_follow LAYOUT START_X START_Y [wlroots-0.15|wlroots-0.18] < deltas\n";
         return 2;
     }
+    const std::string rulesName = argc == 5 ? argv[4] : "wlroots-0.15";
+    if (rulesName != "wlroots-0.15" && rulesName != "wlroots-0.18") {
+        std::cerr << "libinput_follow: unknown rules " << rulesName << "\n";
+        return 2;
+    }
+    const PlacementRules rules =
+        rulesName == "wlroots-0.18" ? PlacementRules::Wlroots018 : PlacementRules::Wlroots015;
     std::vector<Output> outputs;
     std::stringstream layoutText(argv[1]);
     for (std::string one; std::getline(layoutText, one, ';');) {
@@ -32,7 +40,7 @@ int main(int argc, char** argv)
         std::stringstream(one) >> o.x >> c >> o.y >> c >> o.width >> c >> o.height >> c >> o.scale;
         outputs.push_back(o);
     }
-    const OutputLayout layout(outputs);
+    const OutputLayout layout(outputs, rules);
     DevicePath path;
     LogicalPosition p{std::strtod(argv[2], nullptr), std::strtod(argv[3], nullptr)};
     auto last = path.toDevice(layout, p);

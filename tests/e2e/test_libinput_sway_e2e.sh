@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Under a headless sway 1.7 reading a umockdev mouse: the real Kilopix, with its
-# libinput source reading a twin of that mouse and sway's settings over sway's
-# IPC, saves exactly the distance in device pixels that sway's own pointer
-# travelled, as a fullscreen probe client saw it (tests/e2e/libinput_bed.sh).
+# Under a headless sway (1.7 of Debian 12, 1.10 of Debian 13) reading a umockdev
+# mouse: the real Kilopix, with its libinput source reading a twin of that mouse
+# and sway's settings over sway's IPC, saves exactly the distance in device
+# pixels that sway's own pointer travelled, as a fullscreen probe client saw it
+# (tests/e2e/libinput_bed.sh).
 # For the flat profile the two must be equal; an adaptive row only prints both
 # (the bed's replay alters some timestamps, see docs/libinput-source.md).
 # With "closed" Kilopix may not read its mouse (as without the udev rule): one
@@ -27,15 +28,6 @@ for tool in sway:sway umockdev-run:umockdev wayland-scanner:libwayland-bin gcc:g
   command -v "${tool%%:*}" >/dev/null || unavailable "${tool%%:*} is missing (Debian package ${tool#*:}: scripts/deps.sh test)"
 done
 [ -f /usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml ] || unavailable "wayland-protocols is missing"
-# sway 1.10 (Debian 13) crashes at start in this bed (a segmentation fault with
-# the headless and libinput backends over umockdev's devices): not yet followed up,
-# so the rows are skipped there, in CI too, rather than reported as passed.
-sway_version=$(sway --version 2>/dev/null | sed -n 's/^sway version \([0-9]*\.[0-9]*\).*/\1/p')
-case "$sway_version" in
-  1.[0-9]) ;;
-  *) echo "SKIP: the bed does not run sway ${sway_version:-of unknown version} yet (it crashes at start there)" >&2; exit 77 ;;
-esac
-
 fail() { echo "FAIL: $*" >&2; exit 1; }
 closed=
 if [ "$1" = closed ]; then

@@ -13,9 +13,12 @@ SwayReading readSway(sway::Connection& connection)
     if (const auto inputs = connection.ask(sway::kGetInputs))
         if (auto parsed = sway::parseInputs(*inputs))
             r.accel = AccelConfig::fromSway(std::move(*parsed));
+    PlacementRules rules = PlacementRules::Wlroots015;
+    if (const auto version = connection.ask(sway::kGetVersion))
+        rules = sway::placementRules(*version).value_or(rules);
     if (const auto outputs = connection.ask(sway::kGetOutputs))
         if (auto parsed = sway::parseOutputs(*outputs); parsed && !parsed->empty())
-            r.layout = OutputLayout(std::move(*parsed));
+            r.layout = OutputLayout(std::move(*parsed), rules);
     return r;
 }
 

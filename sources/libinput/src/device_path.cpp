@@ -5,13 +5,17 @@
 
 namespace kilopix::libinput_source {
 
-double toFixed(double logical) { return std::nearbyint(logical * 256.0) / 256.0; }
+double toFixed(double logical, PlacementRules rules)
+{
+    const double v = logical * 256.0;
+    return (rules == PlacementRules::Wlroots018 ? std::trunc(v) : std::nearbyint(v)) / 256.0;
+}
 
 namespace {
 
-std::int64_t onGrid(double logical, int origin, double scale)
+std::int64_t onGrid(double logical, int origin, double scale, PlacementRules rules)
 {
-    return static_cast<std::int64_t>(std::floor(toFixed(logical - origin) * scale));
+    return static_cast<std::int64_t>(std::floor(toFixed(logical - origin, rules) * scale));
 }
 
 bool fits(std::int64_t v)
@@ -27,15 +31,18 @@ std::optional<Point> DevicePath::toDevice(const OutputLayout& layout, LogicalPos
     if (!at)
         return std::nullopt;
     const Output& o = layout.outputs()[*at];
-    const std::int64_t gx = onGrid(p.x, o.x, o.scale);
-    const std::int64_t gy = onGrid(p.y, o.y, o.scale);
+    const PlacementRules rules = layout.rules();
+    const std::int64_t gx = onGrid(p.x, o.x, o.scale, rules);
+    const std::int64_t gy = onGrid(p.y, o.y, o.scale, rules);
     if (!started_) {
         // The first output's grid starts at its logical origin times its scale.
         offsetX_ = static_cast<std::int64_t>(std::llround(o.x * o.scale));
         offsetY_ = static_cast<std::int64_t>(std::llround(o.y * o.scale));
     } else if (*at != output_) {
-        const std::int64_t x = lastX_ + std::llround((toFixed(p.x) - toFixed(lastLogical_.x)) * o.scale);
-        const std::int64_t y = lastY_ + std::llround((toFixed(p.y) - toFixed(lastLogical_.y)) * o.scale);
+        const std::int64_t x =
+            lastX_ + std::llround((toFixed(p.x, rules) - toFixed(lastLogical_.x, rules)) * o.scale);
+        const std::int64_t y =
+            lastY_ + std::llround((toFixed(p.y, rules) - toFixed(lastLogical_.y, rules)) * o.scale);
         offsetX_ = x - gx;
         offsetY_ = y - gy;
     }

@@ -19,19 +19,21 @@ bool withinBounds(const Output& o)
            && o.scale <= kMaxOutputScale;
 }
 
-// wlr_box_closest_point of wlroots 0.15: the far edge is the last whole pixel.
-double clampAxis(double v, int start, int length)
+// wlr_box_closest_point. wlroots 0.15: the far edge is the last whole pixel, for
+// a position at or past the edge only. wlroots 0.18: 1/65536 inside the edge.
+double clampAxis(double v, int start, int length, PlacementRules rules)
 {
     if (v < start)
         return start;
-    if (v >= static_cast<double>(start) + length)
-        return static_cast<double>(start) + length - 1;
-    return v;
+    const double end = static_cast<double>(start) + length;
+    if (rules == PlacementRules::Wlroots018)
+        return v > end - 1 / 65536.0 ? end - 1 / 65536.0 : v;
+    return v >= end ? end - 1 : v;
 }
 
 } // namespace
 
-OutputLayout::OutputLayout(std::vector<Output> outputs)
+OutputLayout::OutputLayout(std::vector<Output> outputs, PlacementRules rules) : rules_(rules)
 {
     for (Output& o : outputs)
         if (withinBounds(o))
@@ -50,7 +52,7 @@ LogicalPosition OutputLayout::closest(LogicalPosition p) const
     LogicalPosition best{0.0, 0.0};
     double bestDistance = DBL_MAX;
     for (const Output& o : outputs_) {
-        const LogicalPosition c{clampAxis(p.x, o.x, o.width), clampAxis(p.y, o.y, o.height)};
+        const LogicalPosition c{clampAxis(p.x, o.x, o.width, rules_), clampAxis(p.y, o.y, o.height, rules_)};
         double d = (p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y);
         if (!std::isfinite(d))
             d = DBL_MAX;

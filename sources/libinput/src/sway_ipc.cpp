@@ -111,6 +111,18 @@ std::optional<std::vector<Output>> parseOutputs(std::string_view json)
     return ok ? std::optional(std::move(outputs)) : std::nullopt;
 }
 
+std::optional<PlacementRules> placementRules(std::string_view versionJson)
+{
+    const auto doc = parseJson(versionJson);
+    if (!doc || doc->kind != Kind::Object)
+        return std::nullopt;
+    const auto major = integerMember(*doc, "major"), minor = integerMember(*doc, "minor");
+    if (!major || !minor)
+        return std::nullopt;
+    return *major > 1 || (*major == 1 && *minor >= 10) ? PlacementRules::Wlroots018
+                                                       : PlacementRules::Wlroots015;
+}
+
 std::string identifier(unsigned vendor, unsigned product, std::string_view name)
 {
     constexpr std::string_view space = " \f\n\r\t\v";

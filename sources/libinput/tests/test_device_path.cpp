@@ -18,6 +18,7 @@ using kilopix::libinput_source::DevicePath;
 using kilopix::libinput_source::LogicalPosition;
 using kilopix::libinput_source::Output;
 using kilopix::libinput_source::OutputLayout;
+using kilopix::libinput_source::PlacementRules;
 using kilopix::libinput_source::toFixed;
 
 struct PathCase {
@@ -86,6 +87,25 @@ TEST(DevicePath, FixedPointRoundsToTheNearest256thTiesToEven)
     EXPECT_EQ(toFixed(3.0 / 512), 2.0 / 256); // a tie: to the even 2/256
     EXPECT_EQ(toFixed(0.7 / 256), 1.0 / 256);
     EXPECT_EQ(toFixed(-0.7 / 256), -1.0 / 256);
+}
+
+TEST(DevicePath, FixedPointOfLibwayland123GoesTowardZero)
+{
+    EXPECT_EQ(toFixed(0.7 / 256, PlacementRules::Wlroots018), 0.0);
+    EXPECT_EQ(toFixed(-0.7 / 256, PlacementRules::Wlroots018), 0.0);
+    EXPECT_EQ(toFixed(3.0 / 512, PlacementRules::Wlroots018), 1.0 / 256);
+    EXPECT_EQ(toFixed(720 - 1 / 65536.0, PlacementRules::Wlroots018), 720 - 1.0 / 256);
+}
+
+TEST(DevicePath, Wlroots018FarEdgeIsTheLastDevicePixel)
+{
+    // sway 1.10 stops a run into the scaled output's bottom edge at 720 - 1/65536;
+    // a client there is told 720 - 1/256, so the last device row, 1439.
+    const OutputLayout layout(kTwoScales, PlacementRules::Wlroots018);
+    DevicePath path;
+    ASSERT_EQ(path.toDevice(layout, {1300, 700}), (Point{2600, 1400}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({1300, 700}, 0, 30)), (Point{2600, 1439}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({2550, 100}, 20, 0)), (Point{5119, 200}));
 }
 
 } // namespace

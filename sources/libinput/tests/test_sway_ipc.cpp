@@ -1,5 +1,6 @@
-// sway's GET_INPUTS and GET_OUTPUTS replies: the settings of each pointer, the
-// active outputs' layout, and the replies that are refused whole.
+// sway's GET_INPUTS, GET_OUTPUTS and GET_VERSION replies: the settings of each
+// pointer, the active outputs' layout, the placement rules of sway's wlroots,
+// and the replies that are refused whole.
 
 #include "libinput_source/sway_ipc.h"
 
@@ -17,6 +18,7 @@ namespace {
 namespace sway = kilopix::libinput_source::sway;
 using kilopix::libinput_source::AccelProfile;
 using kilopix::libinput_source::AccelSettings;
+using kilopix::libinput_source::PlacementRules;
 
 struct PointerCase {
     const char* name;
@@ -158,6 +160,41 @@ TEST(SwayOutputs, NeedsTheActiveFlagButSkipsDisabledOutputsUnread)
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
 }
+
+struct VersionCase {
+    const char* name;
+    const char* json;
+    std::optional<PlacementRules> rules;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
+class SwayVersion : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(SwayVersion, GivesThePlacementRulesOfItsWlroots)
+{
+    EXPECT_EQ(sway::placementRules(GetParam().json), GetParam().rules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SwayVersion,
+    testing::Values(VersionCase{"Sway17",
+                                R"({"human_readable":"1.7","variant":"sway","major":1,"minor":7,"patch":0,)"
+                                R"("loaded_config_file_name":"/etc/sway/config"})",
+                                PlacementRules::Wlroots015},
+                    VersionCase{"Sway19", R"({"major":1,"minor":9,"patch":0})", PlacementRules::Wlroots015},
+                    VersionCase{
+                        "Sway110",
+                        R"({"human_readable":"1.10.1","variant":"sway","major":1,"minor":10,"patch":1,)"
+                        R"("loaded_config_file_name":"/etc/sway/config"})",
+                        PlacementRules::Wlroots018},
+                    VersionCase{"Sway111", R"({"major":1,"minor":11,"patch":0})", PlacementRules::Wlroots018},
+                    VersionCase{"Major2", R"({"major":2,"minor":0,"patch":0})", PlacementRules::Wlroots018},
+                    VersionCase{"NoMinor", R"({"major":1})", std::nullopt},
+                    VersionCase{"MinorNotAnInteger", R"({"major":1,"minor":"10"})", std::nullopt},
+                    VersionCase{"NotAnObject", R"([1,10])", std::nullopt},
+                    VersionCase{"NotJson", "sway 1.10", std::nullopt}),
+    [](const testing::TestParamInfo<VersionCase>& i) { return std::string(i.param.name); });
 
 struct IdentifierCase {
     const char* name;

@@ -1,8 +1,8 @@
 #pragma once
 // The pointer's path in device pixels, as the sampling takes it from every
 // pointer source. On each output the position is what a client there is told
-// (wl_fixed: logical pixels rounded to 1/256) times the output's scale, rounded
-// down. Outputs of different scales have no common device grid, so the path is
+// (wl_fixed: logical pixels to 1/256, by the layout's PlacementRules) times the
+// output's scale, rounded down. Outputs of different scales have no common device grid, so the path is
 // kept continuous instead: where the pointer crosses to another output, the step
 // across is taken at the new output's scale and that output's positions follow
 // on from there (as compositor::DeviceMapper does for batches).
@@ -36,8 +36,9 @@ private:
     std::int64_t offsetY_ = 0;
 };
 
-// A logical coordinate as a Wayland client receives it (wl_fixed_from_double:
-// the nearest 1/256, ties to even).
-double toFixed(double logical);
+// A logical coordinate as a Wayland client receives it (wl_fixed_from_double):
+// the nearest 1/256, ties to even (libwayland 1.21), or the 1/256 toward zero
+// (libwayland 1.23).
+double toFixed(double logical, PlacementRules rules = PlacementRules::Wlroots015);
 
 } // namespace kilopix::libinput_source

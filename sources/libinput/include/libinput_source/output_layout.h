@@ -2,9 +2,8 @@
 // Where a wlroots compositor keeps the pointer: in the union of its outputs'
 // logical geometry. The pointer moves by libinput's accelerated delta and is
 // then put on the closest point of the closest output (wlr_cursor_move with
-// wlr_output_layout_closest_point of wlroots 0.15), so a run into an edge, or
-// into a corner of a layout that is no rectangle, ends where the compositor
-// stops it.
+// wlr_output_layout_closest_point), so a run into an edge, or into a corner of
+// a layout that is no rectangle, ends where the compositor stops it.
 
 #include <cstddef>
 #include <optional>
@@ -27,6 +26,20 @@ struct Output {
     double scale = 1.0; // device pixels per logical pixel, in (0, 16]
 };
 
+// Where wlroots releases part: how far a run past an output's right or bottom
+// edge goes (wlr_box_closest_point), and how a client is told a position
+// (wl_fixed_from_double of the libwayland that wlroots release needs).
+enum class PlacementRules {
+    // wlroots 0.15 (sway 1.7), libwayland 1.21: a run past the far edge stops at
+    // the last whole pixel, x + width - 1; a client is told the nearest 1/256,
+    // ties to even.
+    Wlroots015,
+    // wlroots 0.18 and later (sway 1.10 and later), libwayland 1.23: it stops
+    // 1/65536 inside the edge, x + width - 1/65536 (a position beyond that is put
+    // there, one closer is kept); a client is told the 1/256 toward zero.
+    Wlroots018,
+};
+
 struct LogicalPosition {
     double x = 0.0;
     double y = 0.0;
@@ -37,9 +50,11 @@ class OutputLayout {
 public:
     // The outputs in the compositor's order (the first wins a tie for closest).
     // Outputs that break the bounds above are left out.
-    explicit OutputLayout(std::vector<Output> outputs = {});
+    explicit OutputLayout(std::vector<Output> outputs = {},
+                          PlacementRules rules = PlacementRules::Wlroots015);
 
     const std::vector<Output>& outputs() const { return outputs_; }
+    PlacementRules rules() const { return rules_; }
 
     // The position after a relative motion. A delta that is not finite moves
     // nothing on its axis (wlroots ignores NaN). With no output the pointer sits
@@ -47,7 +62,8 @@ public:
     LogicalPosition move(LogicalPosition from, double dx, double dy) const;
 
     // The closest point of the layout. An output's last column and row are at
-    // x + width - 1 and y + height - 1, as wlroots 0.15 puts them.
+    // x + width - 1 and y + height - 1 (Wlroots015) or 1/65536 inside its far
+    // edges (Wlroots018).
     LogicalPosition closest(LogicalPosition p) const;
 
     // The output a position of the layout lies on, or nothing.
@@ -60,6 +76,7 @@ public:
 
 private:
     std::vector<Output> outputs_;
+    PlacementRules rules_;
 };
 
 } // namespace kilopix::libinput_source

@@ -1,6 +1,7 @@
 #pragma once
 // What sway (and its forks, over the same IPC) reports of its inputs and
-// outputs: the replies of GET_INPUTS (100) and GET_OUTPUTS (3), as JSON.
+// outputs: the replies of GET_INPUTS (100), GET_OUTPUTS (3) and GET_VERSION (7),
+// as JSON.
 
 #include "libinput_source/accel_settings.h"
 #include "libinput_source/output_layout.h"
@@ -29,6 +30,12 @@ std::optional<std::vector<Input>> parseInputs(std::string_view json);
 // a rect of integers within the coordinate bound and a positive size, or with a
 // scale outside (0, 16]). Disabled outputs (active false, scale -1) are left out.
 std::optional<std::vector<Output>> parseOutputs(std::string_view json);
+
+// The placement rules of the wlroots a GET_VERSION reply's sway needs: Wlroots018
+// from sway 1.10 on (wlroots 0.18), else Wlroots015 (sway 1.7 to 1.9 need wlroots
+// 0.15 to 0.17, which place as 0.15 does but for positions within the last pixel
+// from 0.17.3 on). Nothing when the reply has no integer major and minor.
+std::optional<PlacementRules> placementRules(std::string_view versionJson);
 
 // sway's identifier of a device: vendor and product in decimal, then the name
 // with leading and trailing white space cut and every space or unprintable byte

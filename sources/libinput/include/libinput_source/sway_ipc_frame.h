@@ -13,6 +13,7 @@
 namespace kilopix::libinput_source::sway {
 
 inline constexpr std::uint32_t kGetOutputs = 3;
+inline constexpr std::uint32_t kGetVersion = 7;
 inline constexpr std::uint32_t kSubscribe = 2;
 inline constexpr std::uint32_t kGetInputs = 100;
 inline constexpr std::uint32_t kEventBit = 0x80000000u;
