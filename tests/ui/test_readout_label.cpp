@@ -113,6 +113,31 @@ private slots:
         compare(plain, readout, QStringLiteral("4321,5"));
     }
 
+    // A readout of digits and separators is not shaped where the font allows it
+    // (the system's sans-serif font has no kerning among digits); anything else is.
+    void onlyReadoutTextsSkipShaping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fromTable");
+        QTest::newRow("digits and a comma") << QStringLiteral("1234,56789") << true;
+        QTest::newRow("digit groups") << QStringLiteral("-1 234\u00a0567.8") << true;
+        QTest::newRow("a letter") << QStringLiteral("12a") << false;
+        QTest::newRow("trailing space") << QStringLiteral("12 ") << false;
+        QTest::newRow("narrow no-break space") << QStringLiteral("1\u202f234") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void onlyReadoutTextsSkipShaping()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fromTable);
+        QLabel plain;
+        kilopix::ui::ReadoutLabel readout;
+        style(plain, readoutFont(13, false));
+        style(readout, readoutFont(13, false));
+        compare(plain, readout, text);
+        QCOMPARE(readout.placedFromTable(), fromTable);
+    }
+
     // What is not one plain left-aligned line is the plain label's own business.
     void otherTextsAsThePlainLabel_data()
     {
