@@ -31,6 +31,22 @@ using kilopix::libinput_source::AccelProfile;
 using kilopix::libinput_source::AccelSettings;
 using kilopix::libinput_source::PointerDevice;
 
+// A socket bound and listening at `path`, or -1.
+int listenAt(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0
+        || ::listen(fd, 8) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A listening socket in a fresh folder, answering each connection with `answer(command)`.
 class FakeHyprland {
 public:
@@ -39,12 +55,8 @@ public:
         char dir[] = "/tmp/kilopix-hypr-XXXXXX";
         dir_ = ::mkdtemp(dir);
         path_ = dir_ + "/.socket.sock";
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strcpy(addr.sun_path, path_.c_str());
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-        EXPECT_EQ(::listen(listener_, 8), 0);
+        listener_ = listenAt(path_);
+        EXPECT_GE(listener_, 0);
         thread_ = std::thread([this, answer, connections] {
             for (int i = 0; i < connections; ++i) {
                 const int c = ::accept(listener_, nullptr, nullptr);
@@ -109,12 +121,8 @@ TEST(HyprlandConnection, ASilentServerIsNothingWithinTheTimeout)
     char dir[] = "/tmp/kilopix-hypr-XXXXXX";
     const std::string folder = ::mkdtemp(dir);
     const std::string path = folder + "/.socket.sock";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, path.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 8), 0); // accepted by the kernel, never answered
+    const int listener = listenAt(path); // accepted by the kernel, never answered
+    ASSERT_GE(listener, 0);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(hyprland::request(path, "j/monitors"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
@@ -168,11 +176,8 @@ TEST(HyprlandSocket, FindsOnlyASocketUnderAValidSignature)
     ASSERT_EQ(::mkdir((runtime + "/hypr").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((runtime + "/hypr/" + sig).c_str(), 0700), 0);
     const std::string path = runtime + "/hypr/" + sig + "/.socket.sock";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, path.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    const int listener = listenAt(path);
+    ASSERT_GE(listener, 0);
     EXPECT_EQ(kilopix::libinput_source::findHyprlandSocket(runtime, sig), path);
     EXPECT_FALSE(kilopix::libinput_source::findHyprlandSocket(runtime, "../hypr/" + sig));
     EXPECT_FALSE(kilopix::libinput_source::findHyprlandSocket(runtime, "kilopix_no_such_signature"));
