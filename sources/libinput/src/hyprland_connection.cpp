@@ -63,8 +63,9 @@ std::optional<std::string> request(const std::string& socketPath, std::string_vi
     const auto end = Clock::now() + std::chrono::milliseconds(kReplyMs);
 
     // A compositor too busy to accept makes a non-blocking connect wait, not Kilopix.
+    // A full backlog (EAGAIN) is no connection at all: nothing now, asked again later.
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-        if (errno != EINPROGRESS && errno != EAGAIN && errno != EINTR)
+        if (errno != EINPROGRESS && errno != EINTR)
             return std::nullopt;
         if (!waitFor(fd.get(), POLLOUT, end))
             return std::nullopt;
