@@ -89,13 +89,19 @@ LibinputSampling::LibinputSampling(Platform& desktop, Clock& clock, li::Composit
 {
     if (compositor_ == li::Compositor::Sway)
         sway_ = li::sway::Connection::open(std::string(env("SWAYSOCK")));
+    if (compositor_ == li::Compositor::Hyprland) {
+        hyprSocket_ = li::findHyprlandSocket(env("XDG_RUNTIME_DIR"), env("HYPRLAND_INSTANCE_SIGNATURE"));
+        if (!hyprSocket_)
+            std::fprintf(stderr,
+                         "kilopix: no Hyprland request socket for this session; libinput's defaults apply\n");
+    }
 }
 
 LibinputSampling::~LibinputSampling() = default;
 
 void LibinputSampling::listen()
 {
-    if (!swayLayout_)
+    if (!compositorLayout_)
         setLayout(screenLayout());
     startAt(last_);
     auto* devices = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
@@ -124,10 +130,27 @@ void LibinputSampling::reread()
             reader_->setConfig(std::move(*r.accel));
         if (r.layout) {
             setLayout(std::move(*r.layout));
-            swayLayout_ = true;
+            compositorLayout_ = true;
         }
+    } else if (hyprSocket_) {
+        rereadHyprland();
     } else if (compositor_ == li::Compositor::Labwc) {
         rereadLabwc();
+    }
+}
+
+void LibinputSampling::rereadHyprland()
+{
+    li::HyprlandReading r = li::readHyprland(*hyprSocket_);
+    if ((!r.accel || !r.layout) && !hyprStale_)
+        std::fprintf(stderr, "kilopix: Hyprland did not say its %s; asked again while the pointer moves\n",
+                     r.accel ? "monitors" : "input settings");
+    hyprStale_ = !r.accel || !r.layout;
+    if (r.accel && reader_)
+        reader_->setConfig(std::move(*r.accel));
+    if (r.layout && (!compositorLayout_ || r.layout->outputs() != follower_.layout().outputs())) {
+        setLayout(std::move(*r.layout));
+        compositorLayout_ = true;
     }
 }
 
@@ -155,7 +178,8 @@ void LibinputSampling::deviceReadable()
     path.insert(path.begin(), last_);
     last_ = path.back();
     positionsPushed(path, true);
-    if ((compositor_ == li::Compositor::Labwc || swayStale_) && pacer_.due(clock().nowMs()))
+    // Labwc and Hyprland say nothing when their settings change: they are asked again.
+    if ((compositor_ == li::Compositor::Labwc || hyprSocket_ || swayStale_) && pacer_.due(clock().nowMs()))
         reread();
 }
 
@@ -182,7 +206,11 @@ void LibinputSampling::swayReadable()
 
 void LibinputSampling::screensChanged()
 {
-    if (swayLayout_)
+    if (hyprSocket_) {
+        rereadHyprland(); // a monitor came or went: Hyprland's layout changed
+        return;
+    }
+    if (compositorLayout_)
         return;
     setLayout(screenLayout());
 }

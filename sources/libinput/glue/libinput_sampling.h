@@ -19,6 +19,7 @@ class QSocketNotifier;
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kilopix::ui {
@@ -43,6 +44,7 @@ private:
     // Reads the compositor's settings and layout again where it can say them.
     void reread();
     void rereadLabwc();
+    void rereadHyprland();
     void setLayout(libinput_source::OutputLayout layout);
 
     libinput_source::Compositor compositor_;
@@ -51,8 +53,10 @@ private:
     std::optional<libinput_source::RcFile> rc_;
     libinput_source::RereadPacer pacer_{3000};
     libinput_source::PointerFollower follower_;
-    bool swayLayout_ = false; // the layout is sway's, not the screens Qt knows
-    bool swayStale_ = false;  // sway's last reading failed
+    std::optional<std::string> hyprSocket_; // Hyprland's request socket
+    bool compositorLayout_ = false;         // the layout is sway's or Hyprland's, not the screens Qt knows
+    bool swayStale_ = false;                // sway's last reading failed
+    bool hyprStale_ = false;                // Hyprland's last reading failed
     QSocketNotifier* swayNotifier_ = nullptr;
     Point last_{}; // the pointer's device position: where the next push starts
 };

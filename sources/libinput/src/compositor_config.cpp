@@ -66,6 +66,13 @@ AccelConfig AccelConfig::fromLabwc(labwc::Settings settings)
     return c;
 }
 
+AccelConfig AccelConfig::fromHyprland(AccelSettings settings)
+{
+    AccelConfig c;
+    c.said_ = settings;
+    return c;
+}
+
 AccelSettings AccelConfig::forDevice(const PointerDevice& device) const
 {
     if (const auto* inputs = std::get_if<std::vector<sway::Input>>(&said_)) {
@@ -79,6 +86,9 @@ AccelSettings AccelConfig::forDevice(const PointerDevice& device) const
                                                                : labwc::DeviceKind::NonTouch;
         return mirrorable(rc->forDevice(device.name, kind));
     }
+    // Hyprland's input settings are its mice's and touchpads'; tablets have their own.
+    if (const auto* all = std::get_if<AccelSettings>(&said_))
+        return device.tablet ? AccelSettings{} : mirrorable(*all);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "libinput_source/compositor_reading.h"
 
+#include "libinput_source/hyprland_connection.h"
+#include "libinput_source/hyprland_ipc.h"
 #include "libinput_source/sway_ipc_frame.h"
 
 #include <fstream>
@@ -19,6 +21,33 @@ SwayReading readSway(sway::Connection& connection)
     if (const auto outputs = connection.ask(sway::kGetOutputs))
         if (auto parsed = sway::parseOutputs(*outputs); parsed && !parsed->empty())
             r.layout = OutputLayout(std::move(*parsed), rules);
+    return r;
+}
+
+std::optional<std::string> findHyprlandSocket(std::string_view runtimeDir, std::string_view signature)
+{
+    for (std::string& path : hyprland::socketCandidates(runtimeDir, signature)) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return std::move(path);
+    }
+    return std::nullopt;
+}
+
+HyprlandReading readHyprland(const std::string& socketPath)
+{
+    HyprlandReading r;
+    const auto profile = hyprland::request(socketPath, hyprland::kAccelProfileRequest);
+    const auto sensitivity = hyprland::request(socketPath, hyprland::kSensitivityRequest);
+    const auto force = hyprland::request(socketPath, hyprland::kForceNoAccelRequest);
+    if (profile && sensitivity && force)
+        if (const auto settings = hyprland::accelSettings(*profile, *sensitivity, *force))
+            r.accel = AccelConfig::fromHyprland(*settings);
+    // Hyprland's boxes stop a run past the far edge a hair inside it (hyprutils'
+    // closest point), the closest of the rules to wlroots 0.18's 1/65536.
+    if (const auto monitors = hyprland::request(socketPath, hyprland::kMonitorsRequest))
+        if (auto parsed = hyprland::parseMonitors(*monitors); parsed && !parsed->empty())
+            r.layout = OutputLayout(std::move(*parsed), PlacementRules::Wlroots018);
     return r;
 }
 

@@ -18,7 +18,7 @@ namespace kilopix::libinput_source {
 enum class Compositor {
     Sway,       // sway or a fork: its IPC socket is named in SWAYSOCK
     Labwc,      // its settings are in rc.xml
-    Hyprland,   // hyprctl is not asked: libinput's defaults
+    Hyprland,   // its request socket is asked, as hyprctl asks it
     Other,      // niri, COSMIC, wayfire, ...: libinput's defaults
     KWin,       // KDE Plasma and GNOME Shell report the pointer themselves:
     GnomeShell, // the libinput source does not run there
@@ -56,6 +56,8 @@ public:
     AccelConfig() = default; // nothing said: libinput's defaults
     static AccelConfig fromSway(std::vector<sway::Input> inputs);
     static AccelConfig fromLabwc(labwc::Settings settings);
+    // Hyprland's input settings, which it gives every pointer alike.
+    static AccelConfig fromHyprland(AccelSettings settings);
 
     // The settings to give the device; a field left empty is libinput's default.
     // A profile Kilopix cannot mirror (None, Other) also reads as the default.
@@ -63,7 +65,7 @@ public:
 
 private:
     struct Nothing {};
-    std::variant<Nothing, std::vector<sway::Input>, labwc::Settings> said_;
+    std::variant<Nothing, std::vector<sway::Input>, labwc::Settings, AccelSettings> said_;
 };
 
 } // namespace kilopix::libinput_source

@@ -1,7 +1,8 @@
 #pragma once
-// Reading what the compositor said: sway's replies over its IPC, labwc's rc.xml
-// from the first place labwc looks. Anything unreadable reads as nothing (the
-// previous reading, or libinput's defaults, stays).
+// Reading what the compositor said: sway's replies over its IPC, Hyprland's over
+// its request socket, labwc's rc.xml from the first place labwc looks. Anything
+// unreadable reads as nothing (the previous reading, or libinput's defaults,
+// stays).
 
 #include "libinput_source/compositor_config.h"
 #include "libinput_source/output_layout.h"
@@ -18,6 +19,16 @@ struct SwayReading {
     std::optional<OutputLayout> layout; // nothing also when sway has no active output
 };
 SwayReading readSway(sway::Connection& connection);
+
+// Hyprland's request socket: the first of hyprland::socketCandidates that is a
+// socket, or nothing (also for a signature that names no plain folder).
+std::optional<std::string> findHyprlandSocket(std::string_view runtimeDir, std::string_view signature);
+
+struct HyprlandReading {
+    std::optional<AccelConfig> accel;
+    std::optional<OutputLayout> layout; // nothing also when Hyprland has no enabled monitor
+};
+HyprlandReading readHyprland(const std::string& socketPath);
 
 // rc.xml beyond this is no configuration.
 inline constexpr std::uintmax_t kMaxRcBytes = 1u << 20;

@@ -24,6 +24,7 @@ struct Output {
     int width = 0;      // logical pixels, > 0
     int height = 0;     // logical pixels, > 0
     double scale = 1.0; // device pixels per logical pixel, in (0, 16]
+    friend bool operator==(const Output&, const Output&) = default;
 };
 
 // Where wlroots releases part: how far a run past an output's right or bottom

@@ -1,0 +1,19 @@
+#pragma once
+// One request on Hyprland's request socket, as hyprctl sends it: a connection,
+// one write, the reply read until Hyprland closes the connection.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kilopix::libinput_source::hyprland {
+
+// A reply beyond this is no answer Kilopix asked for (the JSON reader's bound).
+inline constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
+
+// The reply, or nothing when the socket cannot be reached, or Hyprland does not
+// accept, answer and close within a second, or the reply is larger than the bound.
+std::optional<std::string> request(const std::string& socketPath, std::string_view command);
+
+} // namespace kilopix::libinput_source::hyprland

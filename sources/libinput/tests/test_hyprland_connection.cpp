@@ -1,0 +1,191 @@
+// One request on a stand-in for Hyprland's request socket: the command arrives
+// in one write, the reply is read until the connection closes, and a silent,
+// oversized or absent server gives nothing. Also the whole reading: settings and
+// monitors from the replies Hyprland gives.
+
+#include "libinput_source/compositor_reading.h"
+#include "libinput_source/hyprland_connection.h"
+#include "libinput_source/hyprland_ipc.h"
+
+#include "fixture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace hyprland = kilopix::libinput_source::hyprland;
+using kilopix::libinput_source::AccelProfile;
+using kilopix::libinput_source::AccelSettings;
+using kilopix::libinput_source::PointerDevice;
+
+// A socket bound and listening at `path`, or -1.
+int listenAt(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strcpy(addr.sun_path, path.c_str());
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0
+        || ::listen(fd, 8) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A listening socket in a fresh folder, answering each connection with `answer(command)`.
+class FakeHyprland {
+public:
+    explicit FakeHyprland(std::function<std::string(const std::string&)> answer, int connections)
+    {
+        char dir[] = "/tmp/kilopix-hypr-XXXXXX";
+        dir_ = ::mkdtemp(dir);
+        path_ = dir_ + "/.socket.sock";
+        listener_ = listenAt(path_);
+        EXPECT_GE(listener_, 0);
+        thread_ = std::thread([this, answer, connections] {
+            for (int i = 0; i < connections; ++i) {
+                const int c = ::accept(listener_, nullptr, nullptr);
+                if (c < 0)
+                    return;
+                char buffer[8192];
+                const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
+                const std::string command = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
+                const std::string reply = answer(command);
+                std::size_t sent = 0;
+                while (sent < reply.size()) {
+                    const ssize_t m = ::send(c, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+                    if (m <= 0)
+                        break;
+                    sent += static_cast<std::size_t>(m);
+                }
+                ::close(c);
+            }
+        });
+    }
+    ~FakeHyprland()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+        ::unlink(path_.c_str());
+        ::rmdir(dir_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::string path_;
+    int listener_ = -1;
+    std::thread thread_;
+};
+
+TEST(HyprlandConnection, SendsTheCommandAndReadsUntilClosed)
+{
+    const std::string big(300'000, 'x'); // more than one read
+    FakeHyprland server([&](const std::string& command) { return command + big; }, 1);
+    const auto reply = hyprland::request(server.path(), "j/monitors");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, "j/monitors" + big);
+}
+
+TEST(HyprlandConnection, AReplyBeyondTheBoundIsNothing)
+{
+    FakeHyprland server([](const std::string&) { return std::string(hyprland::kMaxReplyBytes + 1, ' '); }, 1);
+    EXPECT_FALSE(hyprland::request(server.path(), "j/monitors"));
+}
+
+TEST(HyprlandConnection, NoServerIsNothing)
+{
+    EXPECT_FALSE(hyprland::request("/tmp/kilopix-no-such-folder/.socket.sock", "j/monitors"));
+    EXPECT_FALSE(hyprland::request("", "j/monitors"));
+}
+
+TEST(HyprlandConnection, ASilentServerIsNothingWithinTheTimeout)
+{
+    char dir[] = "/tmp/kilopix-hypr-XXXXXX";
+    const std::string folder = ::mkdtemp(dir);
+    const std::string path = folder + "/.socket.sock";
+    const int listener = listenAt(path); // accepted by the kernel, never answered
+    ASSERT_GE(listener, 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(hyprland::request(path, "j/monitors"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    ::close(listener);
+    ::unlink(path.c_str());
+    ::rmdir(folder.c_str());
+}
+
+TEST(HyprlandReading, SettingsAndMonitorsFromTheReplies)
+{
+    std::setlocale(LC_ALL, "C");
+    const std::map<std::string, std::string> replies{
+        {std::string(hyprland::kAccelProfileRequest),
+         R"({"option": "input:accel_profile", "str": "flat", "set": true })"},
+        {std::string(hyprland::kSensitivityRequest),
+         R"({"option": "input:sensitivity", "float": 0.400000, "set": true })"},
+        {std::string(hyprland::kForceNoAccelRequest),
+         R"({"option": "input:force_no_accel", "int": 0, "set": false })"},
+        {std::string(hyprland::kMonitorsRequest), fixtureText("hyprland-monitors.json")},
+    };
+    FakeHyprland server(
+        [&](const std::string& command) {
+            const auto it = replies.find(command);
+            return it == replies.end() ? std::string("unknown request") : it->second;
+        },
+        4);
+    const auto r = kilopix::libinput_source::readHyprland(server.path());
+    ASSERT_TRUE(r.accel);
+    EXPECT_EQ(r.accel->forDevice(PointerDevice{1, 2, "Mouse", false, 0}),
+              (AccelSettings{AccelProfile::Flat, 0.4}));
+    ASSERT_TRUE(r.layout);
+    ASSERT_EQ(r.layout->outputs().size(), 2u);
+    EXPECT_EQ(r.layout->outputs()[0].width, 2560);
+    EXPECT_EQ(r.layout->outputs()[1].height, 1920);
+}
+
+TEST(HyprlandReading, AServerThatKnowsNoOptionGivesNoSettings)
+{
+    FakeHyprland server([](const std::string&) { return std::string("no such option"); }, 4);
+    const auto r = kilopix::libinput_source::readHyprland(server.path());
+    EXPECT_FALSE(r.accel);
+    EXPECT_FALSE(r.layout);
+}
+
+TEST(HyprlandSocket, FindsOnlyASocketUnderAValidSignature)
+{
+    // The runtime folder holds hypr/<signature>/.socket.sock.
+    char dir[] = "/tmp/kilopix-run-XXXXXX";
+    const std::string runtime = ::mkdtemp(dir);
+    const std::string sig = "kilopix_test_signature_1";
+    ASSERT_EQ(::mkdir((runtime + "/hypr").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((runtime + "/hypr/" + sig).c_str(), 0700), 0);
+    const std::string path = runtime + "/hypr/" + sig + "/.socket.sock";
+    const int listener = listenAt(path);
+    ASSERT_GE(listener, 0);
+    EXPECT_EQ(kilopix::libinput_source::findHyprlandSocket(runtime, sig), path);
+    EXPECT_FALSE(kilopix::libinput_source::findHyprlandSocket(runtime, "../hypr/" + sig));
+    EXPECT_FALSE(kilopix::libinput_source::findHyprlandSocket(runtime, "kilopix_no_such_signature"));
+    ::close(listener);
+    ::unlink(path.c_str());
+    ::rmdir((runtime + "/hypr/" + sig).c_str());
+    ::rmdir((runtime + "/hypr").c_str());
+    ::rmdir(runtime.c_str());
+}
+
+} // namespace
