@@ -3,6 +3,8 @@
 #include "kilopix/config.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
+#include <QPixmap>
 
 // The resources live in a static library: without an explicit reference the
 // linker may drop them.
@@ -22,6 +24,15 @@ void dropSharedIcon()
     shared = nullptr;
 }
 
+// As PNG and nothing else: a reader left to guess the format would load every
+// image plugin there is to ask it, for files that are always PNG.
+QPixmap decodePng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 } // namespace
 
 QIcon applicationIcon()
@@ -31,8 +42,8 @@ QIcon applicationIcon()
     if (shared)
         return *shared;
     QIcon icon;
-    for (int size : kilopix::config::iconSizes)
-        icon.addFile(QStringLiteral(":/icons/kilopix-%1.png").arg(size), QSize(size, size));
+    for (int size : kilopix::config::windowIconSizes)
+        icon.addPixmap(decodePng(QStringLiteral(":/icons/kilopix-%1.png").arg(size)));
     if (QCoreApplication::instance()) {
         shared = new QIcon(icon);
         qAddPostRoutine(dropSharedIcon);

@@ -16,7 +16,8 @@ class TestAboutWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void iconHasEveryRenderedSize();
+    void iconHasEveryWindowSize();
+    void iconLoadsNoImagePlugin();
     void iconIsDecodedOnce();
     void showsWithoutBlockingAndRaisesOnSecondCommand();
     void closeHidesAndShowsAgain();
@@ -24,12 +25,31 @@ private slots:
     void labels();
 };
 
-void TestAboutWindow::iconHasEveryRenderedSize()
+void TestAboutWindow::iconHasEveryWindowSize()
 {
     const QIcon icon = kilopix::ui::applicationIcon();
     QVERIFY(!icon.isNull());
-    for (int size : kilopix::config::iconSizes)
-        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    QList<QSize> expected;
+    for (int size : kilopix::config::windowIconSizes)
+        expected.append(QSize(size, size));
+    QCOMPARE(icon.availableSizes(), expected);
+    for (const QSize& size : expected)
+        QCOMPARE(icon.pixmap(size).size(), size); // decoded, not an empty stand-in
+}
+
+// Each image plugin loaded costs memory for as long as the program runs; the
+// icon's files are PNG, which Qt reads itself.
+void TestAboutWindow::iconLoadsNoImagePlugin()
+{
+#if defined(Q_OS_LINUX)
+    (void)kilopix::ui::applicationIcon();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        QVERIFY2(!line.contains("/imageformats/"), line.constData());
+#else
+    QSKIP("reads the process's mappings on Linux");
+#endif
 }
 
 // Every window shares the one icon: its files are read once, not for each window.
