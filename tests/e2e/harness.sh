@@ -142,14 +142,14 @@ e2e_move() {
 
 # Another program's window over the whole screen that selects pointer motion, and
 # warps the pointer on command: commands through a FIFO, "ready" and one "done" per
-# command line in its output.
+# command line in its output. Further arguments go to the program (--grab).
 E2E_WARPS=
 e2e_warp_window() {
   local warper
   warper=$(readlink -f "$1")
   [ -x "$warper" ] || e2e_fail "no warp window program at $1"
   mkfifo "$E2E_DIR/warps"
-  "$warper" <"$E2E_DIR/warps" >"$E2E_DIR/warper.log" 2>&1 &
+  "$warper" "${@:2}" <"$E2E_DIR/warps" >"$E2E_DIR/warper.log" 2>&1 &
   exec {E2E_WARPS}>"$E2E_DIR/warps"
   e2e_until 10 grep -q ready "$E2E_DIR/warper.log" || e2e_fail "the warp window did not map: $(cat "$E2E_DIR/warper.log")"
 }

@@ -5,11 +5,14 @@
 // Prints "ready" once the window is mapped. Then reads lines from standard input;
 // each line is a list of steps "X Y MS": warp the pointer to X, Y on the root window,
 // then wait MS milliseconds. After each line it prints "done".
-// Xlib only. Usage: kilopix_warp_window < commands
+// With --grab the window also grabs the pointer, as a window being dragged or an
+// open menu does, for as long as it runs.
+// Xlib only. Usage: kilopix_warp_window [--grab] < commands
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 
@@ -31,8 +34,9 @@ void drainEvents(Display* dpy)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool grab = argc > 1 && std::strcmp(argv[1], "--grab") == 0;
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fputs("kilopix_warp_window: cannot connect to the X server\n", stderr);
@@ -53,6 +57,11 @@ int main()
     do
         XNextEvent(dpy, &ev);
     while (ev.type != MapNotify);
+    if (grab && XGrabPointer(dpy, win, False, PointerMotionMask, GrabModeAsync, GrabModeAsync, None, None,
+                             CurrentTime) != GrabSuccess) {
+        std::fputs("kilopix_warp_window: cannot grab the pointer\n", stderr);
+        return 1;
+    }
     XSync(dpy, False);
     std::puts("ready");
     std::fflush(stdout);

@@ -53,18 +53,23 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     }
     const std::uint32_t root = screens.data->root;
 
+    // The version a client announces sets the rules the server follows for it:
+    // from 2.1 on raw events come also while another program grabs the pointer
+    // (a window being dragged, a menu held open), and 2.2 has touches.
     const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
     const Owned version(xi && xi->present
-                            ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr)
+                            ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr)
                             : nullptr);
     if (!version || version->major_version < 2) {
         xcb_disconnect(c);
         return fail("the X server has no XInput 2");
     }
+    const bool touches = version->major_version > 2 || version->minor_version >= 2;
 
     // Raw events go to the root window only, whichever window has the pointer.
     // Plain motion reaches the root only where no window covers it, but there it
-    // also reports warps, which send no raw event.
+    // also reports warps, which send no raw event. A touchscreen moves the pointer
+    // with raw touch events, not raw motion.
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t bits;
@@ -72,6 +77,9 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.head.mask_len = 1;
     mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_MOTION;
+    if (touches)
+        mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_BEGIN | XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_UPDATE |
+                     XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_END;
     xcb_input_xi_select_events(c, root, 1, &mask.head);
 
     const bool xwayland = hasExtension(c, "XWAYLAND");
@@ -100,7 +108,16 @@ bool isMotion(const xcb_generic_event_t* ev, int xiOpcode)
     if ((ev->response_type & 0x7f) != XCB_GE_GENERIC)
         return false;
     const auto* ge = reinterpret_cast<const xcb_ge_generic_event_t*>(ev);
-    return ge->extension == xiOpcode && (ge->event_type == XCB_INPUT_RAW_MOTION || ge->event_type == XCB_INPUT_MOTION);
+    if (ge->extension != xiOpcode)
+        return false;
+    switch (ge->event_type) {
+    case XCB_INPUT_RAW_MOTION:
+    case XCB_INPUT_MOTION:
+    case XCB_INPUT_RAW_TOUCH_BEGIN:
+    case XCB_INPUT_RAW_TOUCH_UPDATE:
+    case XCB_INPUT_RAW_TOUCH_END: return true;
+    default: return false;
+    }
 }
 
 } // namespace
