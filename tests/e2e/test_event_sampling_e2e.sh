@@ -2,7 +2,8 @@
 # Event-driven sampling in the real program: known xdotool moves (raw motion events)
 # give the exact total, also when they start from a resting sampler, and warps while
 # resting (xdotool mousemove sends no raw motion) are counted with their full length:
-# one over the bare desktop, one onto the bar, which only the slow poll can see.
+# one over the bare desktop, one onto the bar, which only RECORD or the slow poll
+# can see.
 # Usage: test_event_sampling_e2e.sh KILOPIX_BINARY
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1"

@@ -33,6 +33,7 @@ class TestSource final : public PointerSampling {
 public:
     using PointerSampling::motionArrived;
     using PointerSampling::PointerSampling;
+    using PointerSampling::setRestPollMs;
     bool queued = false; // motion read with the last pointer reply
     int queueReads = 0;
 
@@ -123,6 +124,20 @@ TEST_F(PointerPacing, EachMotionIsSampledOnArrivalAndTheTimerOnlyCatchesUp)
     EXPECT_FALSE(x11.motionArrived());
     EXPECT_EQ(samples.size(), 1u);
     EXPECT_EQ(timer.now(), timing.fastMs);
+}
+
+TEST_F(PointerPacing, TheSourcesOwnRestPollPacesTheRestingTimer)
+{
+    TestSource x11(desktop, clock, SamplingPace::EachMotion);
+    x11.setRestPollMs(5000);
+    drive(x11);
+    runTimer(x11, timing.restAfterMs + 5000);
+    EXPECT_EQ(timer.now(), 5000);
+    desktop.cursor = {3, 4}; // a move nothing announced is still found
+    runTimer(x11, 5000);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.back(), (Point{3, 4}));
+    EXPECT_EQ(timer.now(), timing.stillMs);
 }
 
 TEST_F(PointerPacing, QueuedPositionsAreEachSampledInOrderThenThePointer)

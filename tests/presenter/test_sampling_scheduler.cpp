@@ -173,6 +173,24 @@ TEST(SamplingScheduler, StartsFastThenPollsSlowerAsStillnessLasts)
     EXPECT_FALSE(sched.sampled(60000, false));
 }
 
+TEST(SamplingScheduler, ALongerRestPollTakesOverFromTheNextSample)
+{
+    const SamplingScheduler::Timing t;
+    SamplingScheduler sched(0);
+    sched.sampled(t.restAfterMs, false);
+    ASSERT_EQ(sched.intervalMs(), t.restPollMs);
+    sched.setRestPollMs(4000);
+    EXPECT_TRUE(sched.sampled(t.restAfterMs + t.restPollMs, false));
+    EXPECT_EQ(sched.intervalMs(), 4000);
+    // Movement still wakes fast sampling, and stillness slows it down as before.
+    EXPECT_TRUE(sched.sampled(10000, true));
+    EXPECT_TRUE(sched.fast());
+    EXPECT_TRUE(sched.sampled(10000 + t.stillMs, false));
+    EXPECT_EQ(sched.intervalMs(), t.idlePollMs);
+    EXPECT_TRUE(sched.sampled(10000 + t.restAfterMs, false));
+    EXPECT_EQ(sched.intervalMs(), 4000);
+}
+
 TEST(SamplingScheduler, MotionWakesFastSamplingOnlyOnce)
 {
     SamplingScheduler sched(0);

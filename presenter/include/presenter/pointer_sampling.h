@@ -89,6 +89,10 @@ protected:
     // then read again at once, so every queued position and the one now are sampled.
     virtual bool lastReadWasQueued() { return false; }
 
+    // The poll of a resting pointer, every `ms` from the next sample on (see
+    // SamplingScheduler::setRestPollMs).
+    void setRestPollMs(int ms) { scheduler_.setRestPollMs(ms); }
+
     // Where the pointer was when the source started, so the first sample's move is seen.
     void startAt(Point p) { lastRead_ = lastSeen_ = p; }
 
