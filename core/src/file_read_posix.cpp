@@ -52,13 +52,15 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
         return unreadable(kNotAFile);
 
     FileRead r;
-    r.bytes.resize(maxBytes);
+    r.bytes.resize(firstRoom(static_cast<std::uintmax_t>(st.st_size), maxBytes));
     std::size_t got = 0;
     int transientFaults = 0;
     while (got < maxBytes) {
+        if (got == r.bytes.size())
+            r.bytes.resize(moreRoom(r.bytes.size(), maxBytes));
         int e = injected(faults.read);
         if (e == 0) {
-            const ssize_t n = ::read(fd, r.bytes.data() + got, maxBytes - got);
+            const ssize_t n = ::read(fd, r.bytes.data() + got, r.bytes.size() - got);
             if (n == 0)
                 break;
             if (n > 0) {

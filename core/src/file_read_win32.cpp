@@ -58,11 +58,15 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
     if (GetFileType(h) != FILE_TYPE_DISK)
         return unreadable(kNotAFile);
 
+    LARGE_INTEGER size{};
     FileRead r;
-    r.bytes.resize(maxBytes);
+    r.bytes.resize(firstRoom(GetFileSizeEx(h, &size) && size.QuadPart > 0 ? static_cast<std::uintmax_t>(size.QuadPart) : 0,
+                             maxBytes));
     std::size_t got = 0;
     int transientFaults = 0;
     while (got < maxBytes) {
+        if (got == r.bytes.size())
+            r.bytes.resize(moreRoom(r.bytes.size(), maxBytes));
         const int fault = injected(faults.read);
         if (fault != 0) {
             if (!isTransient(fault) || ++transientFaults == kTransientAttempts)
@@ -70,7 +74,7 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
             continue;
         }
         DWORD n = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(maxBytes - got, 1 << 20));
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(r.bytes.size() - got, 1 << 20));
         if (!ReadFile(h, r.bytes.data() + got, want, &n, nullptr))
             return unreadable(lastErrorText("cannot read"));
         if (n == 0)
