@@ -1,7 +1,9 @@
 #include "x11_motion_source.h"
 
 #include <xcb/xcb.h>
-#include <xcb/xinput.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,70 @@ struct Owned {
     Reply* operator->() const { return reply; }
     explicit operator bool() const { return reply != nullptr; }
 };
+
+// XInput 2's two requests Kilopix makes, and the events it selects, written out
+// as the protocol defines them: XCB's XInput module would be a library of some
+// hundred kilobytes in memory for these.
+xcb_extension_t xinputExtension = {"XInputExtension", 0};
+
+enum XInputRequest : std::uint8_t { kXISelectEvents = 46, kXIQueryVersion = 47 };
+enum XInputEvent : std::uint16_t {
+    kMotion = 6,
+    kRawMotion = 17,
+    kRawTouchBegin = 22,
+    kRawTouchUpdate = 23,
+    kRawTouchEnd = 24,
+};
+constexpr std::uint16_t kAllMasterDevices = 1;
+
+struct QueryVersionRequest {
+    std::uint8_t majorOpcode = 0; // both filled in by XCB, as the length is
+    std::uint8_t minorOpcode = kXIQueryVersion;
+    std::uint16_t length = 0;
+    std::uint16_t majorVersion;
+    std::uint16_t minorVersion;
+};
+static_assert(sizeof(QueryVersionRequest) == 8);
+
+struct QueryVersionReply {
+    std::uint8_t responseType;
+    std::uint8_t pad0;
+    std::uint16_t sequence;
+    std::uint32_t length;
+    std::uint16_t majorVersion;
+    std::uint16_t minorVersion;
+    std::uint8_t pad1[20];
+};
+static_assert(sizeof(QueryVersionReply) == 32);
+
+struct SelectEventsRequest {
+    std::uint8_t majorOpcode = 0;
+    std::uint8_t minorOpcode = kXISelectEvents;
+    std::uint16_t length = 0;
+    std::uint32_t window;
+    std::uint16_t numMasks = 1;
+    std::uint16_t pad = 0;
+    // The one mask: for which devices, its length in 4-byte units, its bits.
+    std::uint16_t deviceId;
+    std::uint16_t maskLength = 1;
+    std::uint32_t bits;
+};
+static_assert(sizeof(SelectEventsRequest) == 20);
+
+// One request, sent whole; XCB wants two spare entries in front of the data.
+template<typename Request>
+unsigned int send(xcb_connection_t* c, Request& request, bool hasReply)
+{
+    iovec parts[3];
+    parts[2].iov_base = &request;
+    parts[2].iov_len = sizeof request;
+    xcb_protocol_request_t info{};
+    info.count = 1;
+    info.ext = &xinputExtension;
+    info.opcode = request.minorOpcode;
+    info.isvoid = hasReply ? 0 : 1;
+    return xcb_send_request(c, hasReply ? XCB_REQUEST_CHECKED : 0, parts + 2, &info);
+}
 
 bool hasExtension(xcb_connection_t* c, const char* name)
 {
@@ -56,31 +122,30 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     // The version a client announces sets the rules the server follows for it:
     // from 2.1 on raw events come also while another program grabs the pointer
     // (a window being dragged, a menu held open), and 2.2 has touches.
-    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xcb_input_id);
-    const Owned version(xi && xi->present
-                            ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr)
-                            : nullptr);
-    if (!version || version->major_version < 2) {
+    const xcb_query_extension_reply_t* xi = xcb_get_extension_data(c, &xinputExtension);
+    QueryVersionRequest query{};
+    query.majorVersion = 2;
+    query.minorVersion = 2;
+    const Owned version(xi && xi->present ? static_cast<QueryVersionReply*>(
+                                                xcb_wait_for_reply(c, send(c, query, true), nullptr))
+                                          : nullptr);
+    if (!version || version->majorVersion < 2) {
         xcb_disconnect(c);
         return fail("the X server has no XInput 2");
     }
-    const bool touches = version->major_version > 2 || version->minor_version >= 2;
+    const bool touches = version->majorVersion > 2 || version->minorVersion >= 2;
 
     // Raw events go to the root window only, whichever window has the pointer.
     // Plain motion reaches the root only where no window covers it, but there it
     // also reports warps, which send no raw event. A touchscreen moves the pointer
     // with raw touch events, not raw motion.
-    struct {
-        xcb_input_event_mask_t head;
-        std::uint32_t bits;
-    } mask{};
-    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    mask.head.mask_len = 1;
-    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_MOTION | XCB_INPUT_XI_EVENT_MASK_MOTION;
+    SelectEventsRequest select{};
+    select.window = root;
+    select.deviceId = kAllMasterDevices;
+    select.bits = 1u << kRawMotion | 1u << kMotion;
     if (touches)
-        mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_BEGIN | XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_UPDATE |
-                     XCB_INPUT_XI_EVENT_MASK_RAW_TOUCH_END;
-    xcb_input_xi_select_events(c, root, 1, &mask.head);
+        select.bits |= 1u << kRawTouchBegin | 1u << kRawTouchUpdate | 1u << kRawTouchEnd;
+    send(c, select, false);
 
     const bool xwayland = hasExtension(c, "XWAYLAND");
     xcb_flush(c);
@@ -111,11 +176,11 @@ bool isMotion(const xcb_generic_event_t* ev, int xiOpcode)
     if (ge->extension != xiOpcode)
         return false;
     switch (ge->event_type) {
-    case XCB_INPUT_RAW_MOTION:
-    case XCB_INPUT_MOTION:
-    case XCB_INPUT_RAW_TOUCH_BEGIN:
-    case XCB_INPUT_RAW_TOUCH_UPDATE:
-    case XCB_INPUT_RAW_TOUCH_END: return true;
+    case kRawMotion:
+    case kMotion:
+    case kRawTouchBegin:
+    case kRawTouchUpdate:
+    case kRawTouchEnd: return true;
     default: return false;
     }
 }
