@@ -17,7 +17,7 @@ callgrind_annotate --inclusive=yes --threshold=100 "$file" 2>/dev/null | awk -v 
     if ($0 ~ /:QSocketNotifier::event\(/) add("X events arrive (socket notifiers), with what they start", n)
     if ($0 ~ /PointerSampling::sampleNow\(\)/) add("sampling: one pointer read and its step", n)
     if ($0 ~ /:XQueryPointer |X11MotionSource::pointer\(\)/) add("X round trip: the pointer query", n)
-    if ($0 ~ /:XRecordProcessReplies /) add("RECORD: reading recorded warps", n)
+    if ($0 ~ /:XRecordProcessReplies |X11WarpWatch::read\(\)/) add("RECORD: reading recorded warps", n)
     if ($0 ~ /X11MotionSource::take(Queued)?Motion/) add("XInput 2 events read and dropped", n)
     if ($0 ~ /:QTimerInfoList::activateTimers/) add("Qt timers (sampling, readout cadence)", n)
     if ($0 ~ /showReadout/) add("readout: new text and its size", n)

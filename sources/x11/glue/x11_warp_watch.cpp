@@ -1,149 +1,212 @@
 #include "x11_warp_watch.h"
 
 #include <poll.h>
+#include <sys/uio.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <X11/extensions/record.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace kilopix::ui {
 
 namespace {
 
-constexpr unsigned char kXIWarpPointer = 41; // XInput 2 minor opcode
+// RECORD's requests and its replies, written out as the protocol defines them,
+// over plain XCB: Xlib's RECORD client would be two more libraries and two Xlib
+// connections' buffers in memory for these.
+xcb_extension_t recordExtension = {"RECORD", 0};
+xcb_extension_t xinputExtension = {"XInputExtension", 0};
 
-// A failed request on our own connections must not end the program: Xlib's default
-// handler exits. Only errors while recording is set up are expected at all.
-int setupErrors = 0;
-int countError(Display*, XErrorEvent*)
+enum RecordRequest : std::uint8_t {
+    kQueryVersion = 0,
+    kCreateContext = 1,
+    kEnableContext = 5,
+    kDisableContext = 6,
+    kFreeContext = 7,
+};
+enum RecordCategory : std::uint8_t { kFromClient = 1 };
+constexpr std::uint32_t kAllClients = 3;
+constexpr std::uint8_t kCoreWarpPointer = 41;
+constexpr std::uint8_t kXIWarpPointer = 41; // XInput 2 minor opcode
+constexpr std::size_t kRangeSize = 24;
+constexpr std::size_t kReplyHeader = 32;
+
+// A request in our own byte order, as XCB sends it: it fills in the major opcode
+// and the length itself.
+class RequestBytes {
+public:
+    explicit RequestBytes(std::uint8_t minor) : bytes_(4, 0) { bytes_[1] = minor; }
+    RequestBytes& u8(std::uint8_t v) { return put(&v, 1); }
+    RequestBytes& u16(std::uint16_t v) { return put(&v, 2); }
+    RequestBytes& u32(std::uint32_t v) { return put(&v, 4); }
+    RequestBytes& zeros(std::size_t n)
+    {
+        bytes_.insert(bytes_.end(), n, 0);
+        return *this;
+    }
+    std::uint8_t minor() const { return bytes_[1]; }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+private:
+    RequestBytes& put(const void* v, std::size_t n)
+    {
+        const auto* p = static_cast<const std::uint8_t*>(v);
+        bytes_.insert(bytes_.end(), p, p + n);
+        return *this;
+    }
+    std::vector<std::uint8_t> bytes_;
+};
+
+// Sends one RECORD request; XCB wants two spare entries in front of the data.
+unsigned int send(xcb_connection_t* c, RequestBytes& request, bool hasReply, bool checked)
 {
-    ++setupErrors;
-    return 0;
+    iovec parts[3];
+    parts[2].iov_base = request.bytes().data();
+    parts[2].iov_len = request.bytes().size();
+    xcb_protocol_request_t info{};
+    info.count = 1;
+    info.ext = &recordExtension;
+    info.opcode = request.minor();
+    info.isvoid = hasReply ? 0 : 1;
+    return xcb_send_request(c, checked ? XCB_REQUEST_CHECKED : 0, parts + 2, &info);
 }
 
-int majorOpcode(Display* dpy, const char* extension)
+// A range of one request: a core request, or one of an extension's.
+void addRange(RequestBytes& r, std::uint8_t core, std::uint8_t extMajor, std::uint16_t extMinor)
 {
-    int major = 0, event = 0, error = 0;
-    return XQueryExtension(dpy, extension, &major, &event, &error) ? major : -1;
+    const std::size_t start = r.bytes().size();
+    r.u8(core).u8(core);                                   // core requests
+    r.zeros(2);                                            // core replies
+    r.u8(extMajor).u8(extMajor).u16(extMinor).u16(extMinor); // extension requests
+    r.zeros(kRangeSize - (r.bytes().size() - start));      // replies, events, errors, clients
 }
 
 } // namespace
 
-// Xlib calls back with C linkage conventions; this forwards to the watch.
-struct WarpWatchCallback {
-    static void intercepted(XPointer closure, XRecordInterceptData* data)
-    {
-        auto* watch = reinterpret_cast<X11WarpWatch*>(closure);
-        if (data->category == XRecordFromClient && data->data)
-            watch->recorded(data->data, data->data_len * 4, data->client_swapped);
-        XRecordFreeData(data);
-    }
-};
-
 std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::string* why)
 {
-    auto fail = [why](const char* text) {
+    auto fail = [why](const char* text, xcb_connection_t* a, xcb_connection_t* b = nullptr) {
+        if (a)
+            xcb_disconnect(a);
+        if (b)
+            xcb_disconnect(b);
         if (why)
             *why = text;
         return nullptr;
     };
-    Display* control = XOpenDisplay(displayName);
-    if (!control)
-        return fail("cannot connect to the X server");
-    int major = 0, minor = 0;
-    if (majorOpcode(control, "RECORD") < 0 || !XRecordQueryVersion(control, &major, &minor)) {
-        XCloseDisplay(control);
-        return fail("the X server has no RECORD extension");
-    }
-    Display* data = XOpenDisplay(displayName);
-    if (!data) {
-        XCloseDisplay(control);
-        return fail("cannot connect to the X server");
-    }
+    int screenNumber = 0;
+    xcb_connection_t* control = xcb_connect(displayName, &screenNumber);
+    if (xcb_connection_has_error(control))
+        return fail("cannot connect to the X server", control);
+    const xcb_query_extension_reply_t* record = xcb_get_extension_data(control, &recordExtension);
+    RequestBytes version(kQueryVersion);
+    version.u16(1).u16(13);
+    void* versionReply =
+        record && record->present ? xcb_wait_for_reply(control, send(control, version, true, true), nullptr) : nullptr;
+    std::free(versionReply);
+    if (!versionReply)
+        return fail("the X server has no RECORD extension", control);
+    xcb_connection_t* data = xcb_connect(displayName, nullptr);
+    if (xcb_connection_has_error(data))
+        return fail("cannot connect to the X server", control, data);
 
     WarpProtocol protocol;
-    protocol.root = static_cast<std::uint32_t>(DefaultRootWindow(control));
-    protocol.width = DisplayWidth(control, DefaultScreen(control));
-    protocol.height = DisplayHeight(control, DefaultScreen(control));
-    protocol.xinputMajor = majorOpcode(control, "XInputExtension");
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(control));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem <= 0)
+        return fail("the X server has no such screen", control, data);
+    protocol.root = screens.data->root;
+    protocol.width = screens.data->width_in_pixels;
+    protocol.height = screens.data->height_in_pixels;
+    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(control, &xinputExtension);
+    protocol.xinputMajor = xinput && xinput->present ? xinput->major_opcode : -1;
 
     // Only the requests that warp the pointer, from every client, present and
     // future. XTest's fake motion is left out: it sends raw motion, which the motion
     // source samples already, and recording it too would wake us twice per move.
-    XRecordRange* ranges[2] = {};
-    int count = 0;
-    if (XRecordRange* r = XRecordAllocRange()) {
-        r->core_requests.first = r->core_requests.last = X_WarpPointer;
-        ranges[count++] = r;
-    }
-    if (protocol.xinputMajor >= 0) {
-        if (XRecordRange* r = XRecordAllocRange()) {
-            r->ext_requests.ext_major.first = r->ext_requests.ext_major.last =
-                static_cast<unsigned char>(protocol.xinputMajor);
-            r->ext_requests.ext_minor.first = r->ext_requests.ext_minor.last = kXIWarpPointer;
-            ranges[count++] = r;
-        }
+    const std::uint32_t context = xcb_generate_id(control);
+    const std::uint32_t ranges = protocol.xinputMajor >= 0 ? 2 : 1;
+    RequestBytes create(kCreateContext);
+    create.u32(context).u8(0).zeros(3).u32(1).u32(ranges).u32(kAllClients);
+    addRange(create, kCoreWarpPointer, 0, 0);
+    if (protocol.xinputMajor >= 0)
+        addRange(create, 0, static_cast<std::uint8_t>(protocol.xinputMajor), kXIWarpPointer);
+    const xcb_void_cookie_t created{send(control, create, false, true)};
+    if (xcb_generic_error_t* error = xcb_request_check(control, created)) {
+        std::free(error);
+        return fail("the X server refused a RECORD context", control, data);
     }
 
-    XRecordClientSpec clients = XRecordAllClients;
-    setupErrors = 0;
-    XErrorHandler previous = XSetErrorHandler(countError);
-    XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, ranges, count);
-    XSync(control, False);
-    XSetErrorHandler(previous);
-    for (int i = 0; i < count; ++i)
-        XFree(ranges[i]);
-    if (!context || setupErrors > 0 || count == 0) {
-        XCloseDisplay(data);
-        XCloseDisplay(control);
-        return fail("the X server refused a RECORD context");
-    }
-
-    std::unique_ptr<X11WarpWatch> watch(new X11WarpWatch(control, data, context, protocol));
-    if (!XRecordEnableContextAsync(data, context, &WarpWatchCallback::intercepted,
-                                   reinterpret_cast<XPointer>(watch.get())))
-        return fail("the X server did not start recording");
-    XFlush(data);
-    return watch;
+    // The recorded requests stream over the data connection as replies to this
+    // one request, until the context is disabled.
+    RequestBytes enable(kEnableContext);
+    enable.u32(context);
+    const unsigned int stream = send(data, enable, true, false);
+    if (xcb_flush(data) <= 0)
+        return fail("the X server did not start recording", control, data);
+    return std::unique_ptr<X11WarpWatch>(new X11WarpWatch(control, data, context, stream, protocol));
 }
 
-X11WarpWatch::X11WarpWatch(Display* control, Display* data, unsigned long context,
-                           const WarpProtocol& protocol)
-    : control_(control), data_(data), context_(context), protocol_(protocol)
+X11WarpWatch::X11WarpWatch(xcb_connection_t* control, xcb_connection_t* data, std::uint32_t context,
+                           unsigned int stream, const WarpProtocol& protocol)
+    : control_(control), data_(data), context_(context), stream_(stream), protocol_(protocol)
 {
 }
 
 X11WarpWatch::~X11WarpWatch()
 {
-    // Disabling goes over the control connection; the data one then ends its stream.
-    // A context that never got enabled makes the server complain, harmlessly.
-    XErrorHandler previous = XSetErrorHandler(countError);
-    XRecordDisableContext(control_, context_);
-    XRecordFreeContext(control_, context_);
-    XSync(control_, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(data_);
-    XCloseDisplay(control_);
+    // Disabling goes over the control connection; the data one then ends its
+    // stream. The server frees the context with its client anyway.
+    RequestBytes disable(kDisableContext);
+    disable.u32(context_);
+    send(control_, disable, false, false);
+    RequestBytes free(kFreeContext);
+    free.u32(context_);
+    send(control_, free, false, false);
+    xcb_flush(control_);
+    xcb_disconnect(data_);
+    xcb_disconnect(control_);
 }
 
-int X11WarpWatch::fd() const { return ConnectionNumber(data_); }
+int X11WarpWatch::fd() const { return xcb_get_file_descriptor(data_); }
 
 bool X11WarpWatch::read()
 {
     warped_ = false;
     sizeKnown_ = false;
-    // Reads the socket once without blocking and hands each recorded request to
-    // the callback.
-    XRecordProcessReplies(data_);
+    // One read of the socket without blocking (nothing but errors comes as events
+    // here), then every recorded reply it completed.
+    while (xcb_generic_event_t* ev = xcb_poll_for_event(data_))
+        std::free(ev);
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    while (xcb_poll_for_reply(data_, stream_, &reply, &error) && reply) {
+        const auto* bytes = static_cast<const unsigned char*>(reply);
+        std::uint32_t units = 0;
+        std::memcpy(&units, bytes + 4, sizeof units);
+        const bool swapped = bytes[9] != 0;
+        if (bytes[1] == kFromClient)
+            forEachRecordedRequest(bytes + kReplyHeader, std::size_t{units} * 4, swapped,
+                                   [this, swapped](const unsigned char* request, std::size_t size) {
+                                       recorded(request, size, swapped);
+                                   });
+        std::free(reply);
+        reply = nullptr;
+    }
+    std::free(error);
     return warped_;
 }
 
 std::optional<Point> X11WarpWatch::nextTarget()
 {
     // Asked before every sample. A poll that does not wait costs one system call,
-    // as the read would, but none of Xlib's reply handling when nothing was
-    // recorded, which is nearly always. Xlib keeps nothing unread between two
-    // reads, so a quiet socket means no warp is waiting.
+    // as the read would, but none of XCB's reply handling when nothing was
+    // recorded, which is nearly always. A reply only partly read leaves the rest
+    // to come, which makes the socket readable again.
     pollfd watched{fd(), POLLIN, 0};
     if (::poll(&watched, 1, 0) != 0)
         read();
@@ -164,12 +227,11 @@ void X11WarpWatch::recorded(const unsigned char* request, std::size_t size, bool
 
 void X11WarpWatch::refreshScreenSize()
 {
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    if (XGetGeometry(control_, protocol_.root, &root, &x, &y, &width, &height, &border, &depth)) {
-        protocol_.width = static_cast<std::int32_t>(width);
-        protocol_.height = static_cast<std::int32_t>(height);
+    if (xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(control_, xcb_get_geometry(control_, protocol_.root), nullptr)) {
+        protocol_.width = g->width;
+        protocol_.height = g->height;
+        std::free(g);
     }
     sizeKnown_ = true;
 }

@@ -4,7 +4,7 @@
 // before it carries it out. A warp onto another program's window sends us no
 // motion event at all, so this is how a warp wakes a sample, and where the request
 // tells its target exactly, several warps between two samples are each counted
-// too. The extension lives in libXtst.
+// too.
 // Own connections (a control one and the one the recorded data streams over), so
 // nothing else is slowed down. Qt-free; the caller watches fd() for readability.
 
@@ -12,11 +12,12 @@
 #include "kilopix/meter_state.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-using Display = struct _XDisplay;
+struct xcb_connection_t;
 
 namespace kilopix::ui {
 
@@ -42,15 +43,16 @@ public:
     std::optional<Point> nextTarget();
 
 private:
-    friend struct WarpWatchCallback;
-    X11WarpWatch(Display* control, Display* data, unsigned long context, const WarpProtocol& protocol);
+    X11WarpWatch(xcb_connection_t* control, xcb_connection_t* data, std::uint32_t context, unsigned int stream,
+                 const WarpProtocol& protocol);
     // One recorded request of `size` bytes.
     void recorded(const unsigned char* request, std::size_t size, bool swapped);
     void refreshScreenSize();
 
-    Display* control_;
-    Display* data_;
-    unsigned long context_;
+    xcb_connection_t* control_;
+    xcb_connection_t* data_;
+    std::uint32_t context_;
+    unsigned int stream_; // the request the recorded data answers
     WarpProtocol protocol_;
     WarpTargets targets_;
     bool warped_ = false;

@@ -76,6 +76,32 @@ RecordedWarp decodeWarpRequest(const unsigned char* data, std::size_t size, bool
     return {};
 }
 
+bool forEachRecordedRequest(const unsigned char* data, std::size_t size, bool swapped,
+                            const std::function<void(const unsigned char*, std::size_t)>& each)
+{
+    while (size > 0) {
+        if (!data || size < 4)
+            return false;
+        const Fields f(data, swapped);
+        std::uint64_t length = f.u16(2); // in units of four bytes, the header included
+        if (length == 0) {
+            // BIG-REQUESTS: a zero, then the length in four bytes of its own.
+            if (size < 8)
+                return false;
+            length = f.u32(4);
+            if (length < 2)
+                return false;
+        }
+        const std::uint64_t bytes = length * 4;
+        if (bytes > size)
+            return false;
+        each(data, static_cast<std::size_t>(bytes));
+        data += bytes;
+        size -= static_cast<std::size_t>(bytes);
+    }
+    return true;
+}
+
 void WarpTargets::add(Point target)
 {
     if (waiting_.size() == kMaxWaiting)

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -168,6 +171,85 @@ TEST(DecodeWarpRequest, NoScreenSizeYetGivesNoTarget)
         decodeWarpRequest(request.bytes().data(), request.bytes().size(), false, unknownSize);
     EXPECT_TRUE(warp.moves);
     EXPECT_EQ(warp.target, std::nullopt);
+}
+
+// A recorded reply's data: requests of the given lengths (in units of four bytes;
+// 0 writes the BIG-REQUESTS form with `big` as its long length), each starting
+// with its index as its first byte.
+struct SplitCase {
+    const char* name;
+    std::vector<std::uint32_t> lengths;
+    std::size_t cut = 0;      // bytes left off the end
+    std::size_t wholeCount;   // requests handed over
+    bool whole;               // the data split without a rest
+};
+
+std::vector<unsigned char> recordedData(const SplitCase& c, bool bigEndian)
+{
+    std::vector<unsigned char> data;
+    for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+        const std::uint32_t units = c.lengths[i];
+        const bool longForm = units >= 0x10000;
+        Request r(longForm ? units * 4 : std::max<std::uint32_t>(units, 1) * 4, bigEndian);
+        r.u8(0, static_cast<std::uint8_t>(i));
+        if (longForm)
+            r.u16(2, 0).u32(4, units);
+        else
+            r.u16(2, units);
+        data.insert(data.end(), r.bytes().begin(), r.bytes().end());
+    }
+    data.resize(data.size() - c.cut);
+    return data;
+}
+
+class SplitRecordedData : public testing::TestWithParam<std::tuple<SplitCase, bool>> {};
+
+TEST_P(SplitRecordedData, HandsOverEachWholeRequest)
+{
+    const auto& [c, bigEndian] = GetParam();
+    const std::uint16_t probe = 1;
+    const bool hostBig = *reinterpret_cast<const unsigned char*>(&probe) == 0;
+    const std::vector<unsigned char> data = recordedData(c, bigEndian);
+    std::vector<std::pair<int, std::size_t>> seen;
+    const bool whole = kilopix::ui::forEachRecordedRequest(
+        data.data(), data.size(), bigEndian != hostBig,
+        [&seen](const unsigned char* request, std::size_t size) { seen.emplace_back(request[0], size); });
+    EXPECT_EQ(whole, c.whole);
+    ASSERT_EQ(seen.size(), c.wholeCount);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, static_cast<int>(i));
+        EXPECT_EQ(seen[i].second, std::size_t{c.lengths[i]} * 4);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Data, SplitRecordedData, testing::Combine(testing::Values(
+    SplitCase{"Nothing", {}, 0, 0, true},
+    SplitCase{"OneWarp", {6}, 0, 1, true},
+    SplitCase{"ACoreAndAnXInputWarp", {6, 9}, 0, 2, true},
+    SplitCase{"ALongFormLength", {6, 0x10001, 6}, 0, 3, true},
+    SplitCase{"EndsInsideTheLastRequest", {6, 9}, 4, 1, false},
+    SplitCase{"EndsInsideAHeader", {6, 6}, 22, 1, false},
+    SplitCase{"ALengthOfNothing", {6, 1}, 0, 2, true}),
+    testing::Bool()),
+    [](const testing::TestParamInfo<SplitRecordedData::ParamType>& param) {
+        return std::string(std::get<0>(param.param).name)
+               + (std::get<1>(param.param) ? "_big_endian" : "_little_endian");
+    });
+// clang-format on
+
+// A long-form length below its own eight bytes would never move on.
+TEST(SplitRecordedData, AnImpossibleLongFormLengthStops)
+{
+    for (std::uint32_t units : {0u, 1u}) {
+        Request r(8, false);
+        r.u16(2, 0).u32(4, units);
+        int seen = 0;
+        EXPECT_FALSE(kilopix::ui::forEachRecordedRequest(r.bytes().data(), r.bytes().size(), false,
+                                                         [&seen](const unsigned char*, std::size_t) { ++seen; }))
+            << units;
+        EXPECT_EQ(seen, 0);
+    }
 }
 
 std::vector<Point> takeAll(WarpTargets& targets)

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace kilopix::ui {
@@ -34,6 +35,13 @@ struct RecordedWarp {
 // client's byte order is the opposite of ours.
 RecordedWarp decodeWarpRequest(const unsigned char* data, std::size_t size, bool swapped,
                                const WarpProtocol& protocol);
+
+// The requests one recorded reply carries, back to back: each is handed to `each`
+// with the size its own length field gives (in BIG-REQUESTS' long form too).
+// False when the data ends inside a request or a length is impossible; the rest
+// is then dropped.
+bool forEachRecordedRequest(const unsigned char* data, std::size_t size, bool swapped,
+                            const std::function<void(const unsigned char*, std::size_t)>& each);
 
 // Warp targets waiting to be sampled, oldest first. Every target counts, however
 // briefly it held: the server's clock cannot tell, since a busy server carries out
