@@ -16,7 +16,11 @@ if [ -z "${KILOPIX_LIBINPUT_HIDDEN:-}" ]; then
   command -v unshare >/dev/null || unavailable "unshare is missing (Debian package util-linux)"
   lib=$(ldconfig -p | awk '$1 == "libinput.so.10" { print $NF; exit }')
   [ -n "$lib" ] || unavailable "libinput.so.10 is not installed (Debian package libinput10)"
-  exec unshare --mount --propagation private env KILOPIX_LIBINPUT_HIDDEN="$lib" bash "$0" "$@"
+  # In a chroot (the Debian 13 tier's root, whose mounts are private already) / is no
+  # mount point of its own and unshare cannot make it private again.
+  propagation=()
+  mountpoint -q / || propagation=(--propagation unchanged)
+  exec unshare --mount "${propagation[@]}" env KILOPIX_LIBINPUT_HIDDEN="$lib" bash "$0" "$@"
 fi
 mount --bind /dev/null "$KILOPIX_LIBINPUT_HIDDEN"
 
