@@ -72,6 +72,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# Runtime dependencies come from the libraries the binary links (dpkg-shlibdeps).
+# Runtime dependencies come from the libraries the binary links (dpkg-shlibdeps),
+# and the ones it opens itself: the libinput source loads libinput and libudev
+# when it starts, so dpkg-shlibdeps does not see them. CPack adds what it finds
+# to these.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET kilopix_libinput_reader)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libinput10, libudev1")
+endif()
 include(CPack)

@@ -127,13 +127,13 @@ std::unique_ptr<PointerSampling> startPointerSampling(Platform& desktop, Clock& 
     }
     if (!sampling)
         sampling = std::make_unique<PointerSampling>(desktop, clock);
-    // Where the pointer devices are closed, that notice says all the general one
-    // would, and what to do.
+    // Where the pointer devices are closed or libinput is missing, that notice
+    // says all the general one would, and what to do.
     const auto has = [&](Notice kind) {
         return std::any_of(notices.begin(), notices.end(),
                            [&](const NoticeReport& n) { return n.kind == kind; });
     };
-    if (has(Notice::PointerDevicesClosed))
+    if (has(Notice::PointerDevicesClosed) || has(Notice::PointerLibrariesMissing))
         std::erase_if(notices, [](const NoticeReport& n) { return n.kind == Notice::PointerNotFollowed; });
     for (NoticeReport& n : notices)
         sampling->report(std::move(n));

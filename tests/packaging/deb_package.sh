@@ -23,7 +23,9 @@ depends=$(field Depends)
 # The names as shlibdeps finds them on this release: Debian 13's 64-bit time
 # transition renamed the Qt libraries' packages (libqt6core6t64), so a t64 suffix
 # stands for the plain name.
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6; do
+# KILOPIX_OPENED_LIBRARIES: the packages of the libraries the program opens itself
+# (dlopen) where the build has their source, which dpkg-shlibdeps cannot see.
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 ${KILOPIX_OPENED_LIBRARIES:-}; do
   printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//; s/t64$//' | grep -qxF "$lib" \
     || fail "Depends lacks $lib (or ${lib}t64): $depends"
 done
@@ -33,5 +35,6 @@ check_list "$expected" "$out/contents"
 
 dpkg -x "$deb" "$out/root"
 check_entry_matches_tree "$out/root/usr"
+"$here/needed_libraries.sh" "$out/root/usr/bin/kilopix"
 "$here/run_installed.sh" "$out/root/usr/bin/kilopix"
 echo "$(basename "$deb"): Depends: $depends"

@@ -64,6 +64,11 @@ std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Cloc
                           env("XDG_CURRENT_DESKTOP"), env("KDE_SESSION_VERSION")});
     if (!li::followsThroughLibinput(compositor))
         return nullptr;
+    // The libraries are opened here, on the first start in a session that needs them.
+    if (const std::string failure = li::LibinputReader::libraryFailure(); !failure.empty()) {
+        notices.push_back(li::librariesMissingNotice(failure));
+        return nullptr;
+    }
     std::unique_ptr<LibinputSampling> s(new LibinputSampling(desktop, clock, compositor));
     const std::string seat = env("XDG_SEAT").empty() ? std::string("seat0") : std::string(env("XDG_SEAT"));
     s->reader_ = li::LibinputReader::open(seat, li::AccelConfig{});

@@ -27,9 +27,9 @@ namespace kilopix::ui {
 class LibinputSampling final : public QObject, public PointerSampling {
     Q_OBJECT
 public:
-    // Nothing where no pointer device can be read (then a notice says what the
-    // user can do), where there is none, or where no libinput context can be
-    // made: the next source is tried.
+    // Nothing where libinput cannot be loaded or no pointer device can be read
+    // (then a notice says what the user can do), where there is none, or where
+    // no libinput context can be made: the next source is tried.
     static std::unique_ptr<PointerSampling> start(Platform& desktop, Clock& clock,
                                                   std::vector<NoticeReport>& notices);
     ~LibinputSampling() override;

@@ -27,4 +27,20 @@ NoticeReport devicesClosedNotice(std::string_view rulePath)
     return n;
 }
 
+NoticeReport librariesMissingNotice(std::string_view reason)
+{
+    const std::string command = "sudo apt install libinput10 libudev1";
+    NoticeReport n{Notice::PointerLibrariesMissing, {}, {}};
+    n.text = "V této relaci Wayland nemůže Kilopix číst myš ani touchpad: nepodařilo se načíst knihovnu "
+             "libinput nebo libudev. Proto počítá jen pohyb nad svými vlastními okny. Knihovny "
+             "doinstalujete tímto příkazem v terminálu a novým spuštěním Kilopixu:\n\n"
+             + command;
+    n.log = "Kilopix: libinput cannot be loaded (";
+    n.log += reason;
+    n.log += "),\nso no pointer device is read and only movement over Kilopix's windows is counted.\n"
+             "Install libinput and libudev, on Debian and Ubuntu:\n  "
+             + command + "\nand start Kilopix again.\n";
+    return n;
+}
+
 } // namespace kilopix::libinput_source

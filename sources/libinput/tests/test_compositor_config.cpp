@@ -130,4 +130,20 @@ TEST(DevicesNotice, NamesTheOneCommandThatTurnsTheRuleOn)
     EXPECT_EQ(n.log.back(), '\n');
 }
 
+TEST(DevicesNotice, MissingLibrariesNameThePackagesAndKeepTheReasonForTheLog)
+{
+    const auto n = kilopix::libinput_source::librariesMissingNotice(
+        "cannot open libinput.so.10: libinput.so.10: cannot open shared object file");
+    EXPECT_EQ(n.kind, kilopix::Notice::PointerLibrariesMissing);
+    const std::string command = "sudo apt install libinput10 libudev1";
+    EXPECT_NE(n.text.find(command), std::string::npos);
+    EXPECT_NE(n.text.find("nepodařilo se načíst knihovnu libinput nebo libudev"), std::string::npos);
+    EXPECT_NE(n.text.find("počítá jen pohyb nad svými vlastními okny"), std::string::npos);
+    EXPECT_EQ(n.text.find("cannot open"), std::string::npos);
+    EXPECT_NE(n.log.find("(cannot open libinput.so.10: libinput.so.10: cannot open shared object file)"),
+              std::string::npos);
+    EXPECT_NE(n.log.find(command), std::string::npos);
+    EXPECT_EQ(n.log.back(), '\n');
+}
+
 } // namespace

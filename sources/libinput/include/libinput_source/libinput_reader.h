@@ -3,6 +3,7 @@
 // opening only the nodes the device filter allows, each pointer device set up
 // with the acceleration its compositor gave it. Hands on the pointer's motion
 // and drops every other event unread. No toolkit; the caller watches fd().
+// libinput and libudev are loaded when the first reader is made.
 
 #include "libinput_source/compositor_config.h"
 
@@ -25,7 +26,12 @@ struct OpenCounts {
 
 class LibinputReader {
 public:
-    // Nothing when no libinput context can be made on `seat`.
+    // Why libinput or libudev cannot be used in this run, empty where they can.
+    // They are opened on the first call by any thread (open() calls it too), not
+    // at the program's start; later calls answer at once.
+    static std::string libraryFailure();
+    // Nothing when the libraries cannot be loaded or no libinput context can be
+    // made on `seat`.
     static std::unique_ptr<LibinputReader> open(const std::string& seat, AccelConfig config);
     ~LibinputReader();
     LibinputReader(const LibinputReader&) = delete;
