@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 program=$1
 
-command -v readelf >/dev/null || fail "readelf is missing (Debian package binutils: scripts/deps.sh test)"
+command -v readelf >/dev/null || fail "readelf is missing (Debian package binutils, which g++ brings)"
 needed=$(LC_ALL=C readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
 # A list without Qt would mean the output was not read right.
 grep -q '^libQt6Core\.so\.' <<<"$needed" || fail "no libQt6Core among the needed libraries of $program: $needed"
