@@ -48,14 +48,12 @@ X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_
     if (warps_) {
         auto* warpNotifier = new QSocketNotifier(warps_->fd(), QSocketNotifier::Read, this);
         connect(warpNotifier, &QSocketNotifier::activated, this, &X11EventSampling::readable);
-        // Motion, touches and warps all wake a sample here: plain motion on the
-        // root adds nothing, and what is left for the rest poll (the server itself
-        // moving the pointer, as when a screen goes) is rare. Under Xwayland the pointer also enters from the compositor's
+        // Motion, touches and warps all wake a sample here; what is left for the
+        // rest poll (the server itself moving the pointer, as when a screen goes)
+        // is rare. Under Xwayland the pointer also enters from the compositor's
         // windows unannounced, so the poll stays.
-        if (!source_->isXwayland()) {
+        if (!source_->isXwayland())
             setRestPollMs(kRecordedRestPollMs);
-            source_->rawEventsOnly();
-        }
     }
 }
 

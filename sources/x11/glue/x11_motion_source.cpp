@@ -139,36 +139,25 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     // Plain motion reaches the root only where no window covers it, but there it
     // also reports warps, which send no raw event. A touchscreen moves the pointer
     // with raw touch events, not raw motion.
-    std::uint32_t raw = 1u << kRawMotion;
+    SelectEventsRequest select{};
+    select.window = root;
+    select.deviceId = kAllMasterDevices;
+    select.bits = 1u << kRawMotion | 1u << kMotion;
     if (touches)
-        raw |= 1u << kRawTouchBegin | 1u << kRawTouchUpdate | 1u << kRawTouchEnd;
+        select.bits |= 1u << kRawTouchBegin | 1u << kRawTouchUpdate | 1u << kRawTouchEnd;
+    send(c, select, false);
 
     const bool xwayland = hasExtension(c, "XWAYLAND");
-    std::unique_ptr<X11MotionSource> source(new X11MotionSource(c, root, xi->major_opcode, raw, xwayland));
-    source->select(raw | 1u << kMotion);
+    xcb_flush(c);
+
+    std::unique_ptr<X11MotionSource> source(new X11MotionSource(c, root, xi->major_opcode, xwayland));
     source->last_ = source->pointer();
     return source;
 }
 
-X11MotionSource::X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode,
-                                 std::uint32_t rawEvents, bool xwayland)
-    : connection_(connection), root_(root), xiOpcode_(xiOpcode), rawEvents_(rawEvents), xwayland_(xwayland)
+X11MotionSource::X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland)
+    : connection_(connection), root_(root), xiOpcode_(xiOpcode), xwayland_(xwayland)
 {
-}
-
-void X11MotionSource::select(std::uint32_t events)
-{
-    SelectEventsRequest request{};
-    request.window = root_;
-    request.deviceId = kAllMasterDevices;
-    request.bits = events;
-    send(connection_, request, false);
-    xcb_flush(connection_);
-}
-
-void X11MotionSource::rawEventsOnly()
-{
-    select(rawEvents_);
 }
 
 X11MotionSource::~X11MotionSource() { xcb_disconnect(connection_); }

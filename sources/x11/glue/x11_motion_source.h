@@ -48,10 +48,6 @@ public:
     // last position read is returned, so the step sees no movement instead of a leap.
     Point pointer();
 
-    // Leaves out plain motion, where something else reports warps (RECORD): over
-    // the bare desktop every move would otherwise come twice, raw and plain.
-    void rawEventsOnly();
-
     // The X server is Xwayland: the pointer is seen only over X11 windows.
     bool isXwayland() const { return xwayland_; }
 
@@ -60,15 +56,12 @@ public:
     bool broken() const;
 
 private:
-    X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, std::uint32_t rawEvents,
-                    bool xwayland);
+    X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland);
     bool drain();
-    void select(std::uint32_t events);
 
     xcb_connection_t* connection_;
     std::uint32_t root_;
     int xiOpcode_;
-    std::uint32_t rawEvents_; // the raw events selected: motion, and touches where the server has them
     bool xwayland_;
     Point last_{};
 };
