@@ -46,8 +46,8 @@ X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_
     // program's window shows at the next slow poll, as its net displacement.
     warps_ = X11WarpWatch::open(nullptr);
     if (warps_) {
-        auto* warpNotifier = new QSocketNotifier(warps_->fd(), QSocketNotifier::Read, this);
-        connect(warpNotifier, &QSocketNotifier::activated, this, &X11EventSampling::readable);
+        warpNotifier_ = new QSocketNotifier(warps_->fd(), QSocketNotifier::Read, this);
+        connect(warpNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
         // Motion, touches and warps all wake a sample here; what is left for the
         // rest poll (the server itself moving the pointer, as when a screen goes)
         // is rare. Under Xwayland the pointer also enters from the compositor's
@@ -82,9 +82,14 @@ void X11EventSampling::readable()
         if (warps_)
             warps_->read();
     }
-    // A closed connection reads as readable for ever; the slow poll goes on.
+    // A closed connection reads as readable for ever; the slow poll goes on, as
+    // often as without RECORD once that connection is gone.
     if (source_->broken())
         motionNotifier_->setEnabled(false);
+    if (warps_ && warpNotifier_->isEnabled() && warps_->broken()) {
+        warpNotifier_->setEnabled(false);
+        setRestPollMs(SamplingScheduler::Timing{}.restPollMs);
+    }
 }
 
 } // namespace kilopix::ui

@@ -37,6 +37,7 @@ private:
 
     std::unique_ptr<X11MotionSource> source_;
     QSocketNotifier* motionNotifier_ = nullptr;
+    QSocketNotifier* warpNotifier_ = nullptr;
     std::unique_ptr<X11WarpWatch> warps_; // none without RECORD: warps show at the slow poll
     bool readQueued_ = false;             // the last read was a recorded warp target
 };

@@ -174,6 +174,8 @@ X11WarpWatch::~X11WarpWatch()
 
 int X11WarpWatch::fd() const { return xcb_get_file_descriptor(data_); }
 
+bool X11WarpWatch::broken() const { return xcb_connection_has_error(data_) != 0; }
+
 bool X11WarpWatch::read()
 {
     warped_ = false;

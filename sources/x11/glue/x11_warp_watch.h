@@ -34,6 +34,9 @@ public:
     // The data connection's socket; readable when warps were recorded.
     int fd() const;
 
+    // The data connection broke: its socket stays readable for good.
+    bool broken() const;
+
     // Reads what the socket holds without blocking. True when a warp was among it.
     bool read();
 
