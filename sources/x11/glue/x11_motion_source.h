@@ -9,8 +9,9 @@
 // where one or two do), and that query is made on every move.
 // Qt-free; the caller watches fd() for readability.
 //
-// Raw motion comes from input devices only: a pointer warped by a program
-// (XWarpPointer, XTest) onto a window sends none, so keep a slow poll as well.
+// Raw motion comes from input devices (XTest's fake ones too): a pointer warped
+// by a program (XWarpPointer) onto a window sends none, so RECORD or a slow poll
+// must find it.
 
 #include "kilopix/meter_state.h"
 
