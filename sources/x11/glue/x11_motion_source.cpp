@@ -1,9 +1,6 @@
 #include "x11_motion_source.h"
 
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
-
-#include <sys/uio.h>
+#include "xcb_request.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +24,6 @@ struct Owned {
 // XInput 2's two requests Kilopix makes, and the events it selects, written out
 // as the protocol defines them: XCB's XInput module would be a library of some
 // hundred kilobytes in memory for these.
-xcb_extension_t xinputExtension = {"XInputExtension", 0};
 
 enum XInputRequest : std::uint8_t { kXISelectEvents = 46, kXIQueryVersion = 47 };
 enum XInputEvent : std::uint16_t {
@@ -73,21 +69,6 @@ struct SelectEventsRequest {
 };
 static_assert(sizeof(SelectEventsRequest) == 20);
 
-// One request, sent whole; XCB wants two spare entries in front of the data.
-template<typename Request>
-unsigned int send(xcb_connection_t* c, Request& request, bool hasReply)
-{
-    iovec parts[3];
-    parts[2].iov_base = &request;
-    parts[2].iov_len = sizeof request;
-    xcb_protocol_request_t info{};
-    info.count = 1;
-    info.ext = &xinputExtension;
-    info.opcode = request.minorOpcode;
-    info.isvoid = hasReply ? 0 : 1;
-    return xcb_send_request(c, hasReply ? XCB_REQUEST_CHECKED : 0, parts + 2, &info);
-}
-
 bool hasExtension(xcb_connection_t* c, const char* name)
 {
     const Owned reply(xcb_query_extension_reply(
@@ -127,7 +108,7 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     query.majorVersion = 2;
     query.minorVersion = 2;
     const Owned version(xi && xi->present ? static_cast<QueryVersionReply*>(
-                                                xcb_wait_for_reply(c, send(c, query, true), nullptr))
+                                                xcb_wait_for_reply(c, sendRequest(c, &xinputExtension, &query, sizeof query, true, true), nullptr))
                                           : nullptr);
     if (!version || version->majorVersion < 2) {
         xcb_disconnect(c);
@@ -145,7 +126,7 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     select.bits = 1u << kRawMotion | 1u << kMotion;
     if (touches)
         select.bits |= 1u << kRawTouchBegin | 1u << kRawTouchUpdate | 1u << kRawTouchEnd;
-    send(c, select, false);
+    sendRequest(c, &xinputExtension, &select, sizeof select, false, false);
 
     const bool xwayland = hasExtension(c, "XWAYLAND");
     xcb_flush(c);

@@ -1,10 +1,8 @@
 #include "x11_warp_watch.h"
 
-#include <poll.h>
-#include <sys/uio.h>
+#include "xcb_request.h"
 
-#include <xcb/xcb.h>
-#include <xcb/xcbext.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +16,6 @@ namespace {
 // over plain XCB: Xlib's RECORD client would be two more libraries and two Xlib
 // connections' buffers in memory for these.
 xcb_extension_t recordExtension = {"RECORD", 0};
-xcb_extension_t xinputExtension = {"XInputExtension", 0};
 
 enum RecordRequest : std::uint8_t {
     kQueryVersion = 0,
@@ -47,7 +44,6 @@ public:
         bytes_.insert(bytes_.end(), n, 0);
         return *this;
     }
-    std::uint8_t minor() const { return bytes_[1]; }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 
 private:
@@ -60,18 +56,9 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-// Sends one RECORD request; XCB wants two spare entries in front of the data.
 unsigned int send(xcb_connection_t* c, RequestBytes& request, bool hasReply, bool checked)
 {
-    iovec parts[3];
-    parts[2].iov_base = request.bytes().data();
-    parts[2].iov_len = request.bytes().size();
-    xcb_protocol_request_t info{};
-    info.count = 1;
-    info.ext = &recordExtension;
-    info.opcode = request.minor();
-    info.isvoid = hasReply ? 0 : 1;
-    return xcb_send_request(c, checked ? XCB_REQUEST_CHECKED : 0, parts + 2, &info);
+    return sendRequest(c, &recordExtension, request.bytes().data(), request.bytes().size(), hasReply, checked);
 }
 
 // A range of one request: a core request, or one of an extension's.
