@@ -14,7 +14,9 @@ unavailable() {
 if [ -z "${KILOPIX_LIBINPUT_HIDDEN:-}" ]; then
   [ "$(id -u)" -eq 0 ] || unavailable "hiding the library needs root for a private mount namespace"
   command -v unshare >/dev/null || unavailable "unshare is missing (Debian package util-linux)"
-  lib=$(ldconfig -p | awk '$1 == "libinput.so.10" { print $NF; exit }')
+  # awk reads the whole list: quitting at the first match would let ldconfig die of
+  # SIGPIPE now and then, and pipefail would end the test without a word.
+  lib=$(ldconfig -p | awk '$1 == "libinput.so.10" && lib == "" { lib = $NF } END { print lib }')
   [ -n "$lib" ] || unavailable "libinput.so.10 is not installed (Debian package libinput10)"
   # In a chroot (the Debian 13 tier's root, whose mounts are private already) / is no
   # mount point of its own and unshare cannot make it private again.

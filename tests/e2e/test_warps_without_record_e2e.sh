@@ -5,7 +5,7 @@
 # Usage: test_warps_without_record_e2e.sh KILOPIX_BINARY WARP_WINDOW_BINARY
 source "$(dirname "$0")/harness.sh"
 E2E_XVFB_ARGS="-extension RECORD" e2e_setup "$1"
-if xdpyinfo -queryExtensions | grep -q '^ *RECORD '; then e2e_fail "the X server still has RECORD"; fi
+if grep -q '^ *RECORD ' <<<"$(xdpyinfo -queryExtensions)"; then e2e_fail "the X server still has RECORD"; fi
 e2e_warp_window "$2"
 
 rest() { sleep 1.5; } # longer than the slow poll of a resting sampler

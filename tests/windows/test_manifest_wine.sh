@@ -10,7 +10,8 @@ objdump=$(command -v x86_64-w64-mingw32-objdump) || e2e_fail "x86_64-w64-mingw32
 
 sections=$("$objdump" -h "$WIN_EXE" | awk '$2 ~ /^\./ {print $2}')
 e2e_not grep -q '^\.debug' <<<"$sections" || e2e_fail "kilopix.exe has debug sections: $(grep '^\.debug' <<<"$sections" | paste -sd ' ')"
-! "$objdump" -t "$WIN_EXE" 2>/dev/null | grep -q '^\[' || e2e_fail "kilopix.exe has a symbol table"
+symbols=$("$objdump" -t "$WIN_EXE" 2>/dev/null || true)
+e2e_not grep -q '^\[' <<<"$symbols" || e2e_fail "kilopix.exe has a symbol table"
 echo "ok: stripped ($(stat -c %s "$WIN_EXE") bytes)"
 
 manifest=$(wrestool -x --raw --type=24 --name=1 "$WIN_EXE" 2>/dev/null | tr -d '\r')
