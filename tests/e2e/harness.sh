@@ -168,4 +168,9 @@ e2e_stop() {
   wait "$E2E_PID" || status=$?
   E2E_STATUS=$status
   E2E_PID=
+  # What the program asked of the X server must not break it for the clients after.
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill -0 "$XVFB_PID" 2>/dev/null && xdotool getmouselocation >/dev/null 2>&1 \
+      || e2e_fail "the X server did not outlive the program: $(tail -n 3 "$E2E_DIR/xvfb.log" | tr '\n' ' ')"
+  fi
 }

@@ -44,10 +44,17 @@ X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_
     connect(motionNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
     // A recorded warp is sampled like motion. Without RECORD a warp over another
     // program's window shows at the next slow poll, as its net displacement.
-    warps_ = X11WarpWatch::open(nullptr);
+    // Outside Xwayland RECORD reports the motion too, with where it went: each move
+    // is then one wake-up and no round trip. The server writes out what it recorded
+    // when it next writes to a client, so raw motion stays selected: it makes the
+    // server write at each move, and comes in the same wake-up. Touches move the
+    // pointer with no recorded motion and are still sampled with a query.
+    warps_ = X11WarpWatch::open(nullptr, !source_->isXwayland());
     if (warps_) {
+        if (warps_->recordsMotion())
+            source_->selectMotion(false);
         warpNotifier_ = new QSocketNotifier(warps_->fd(), QSocketNotifier::Read, this);
-        connect(warpNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
+        connect(warpNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::recorded);
         // Motion, touches and warps all wake a sample here; what is left for the
         // rest poll (the server itself moving the pointer, as when a screen goes)
         // is rare. Under Xwayland the pointer also enters from the compositor's
@@ -57,23 +64,47 @@ X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_
     }
 }
 
-// Recorded warp targets come first: the server carried them out before it answers
-// the next pointer query.
+// Recorded positions come first: the server made them before it answers the next
+// pointer query.
 Point X11EventSampling::readPointer()
 {
     if (warps_) {
-        if (const std::optional<Point> target = warps_->nextTarget()) {
+        if (const std::optional<Point> target = warps_->nextPosition()) {
             readQueued_ = true;
             return *target;
         }
     }
-    return source_->pointer();
+    const Point answer = source_->pointer();
+    // Before the server writes the answer out it writes out what it recorded, so
+    // motion recorded before the query is read now, and sampled before the answer
+    // (which the next read then gives again).
+    if (followsRecordedMotion()) {
+        if (const std::optional<Point> recorded = warps_->nextPosition()) {
+            readQueued_ = true;
+            return *recorded;
+        }
+    }
+    return answer;
 }
 
-// Only motion and warps are selected, so readable means movement: the pointer's
-// round trip reads the events itself, and the pacing empties the queue after the
-// sample.
+// Raw motion and touches over XInput. Where RECORD reports the motion, raw motion
+// only has to be read; touches move the pointer with no recorded motion.
 void X11EventSampling::readable()
+{
+    if (!followsRecordedMotion()) {
+        moved();
+        return;
+    }
+    if (source_->takeTouches())
+        motionArrived();
+    if (source_->broken())
+        motionNotifier_->setEnabled(false);
+}
+
+// Only motion and warps are selected, so news on either connection means movement:
+// the pointer's round trip reads the events itself, and the pacing empties the
+// queue after the sample.
+void X11EventSampling::moved()
 {
     // This millisecond had its sample: read the events so the notifiers rest, and
     // let the timer catch up; warp targets wait for that sample.
@@ -82,14 +113,48 @@ void X11EventSampling::readable()
         if (warps_)
             warps_->read();
     }
-    // A closed connection reads as readable for ever; the slow poll goes on, as
-    // often as without RECORD once that connection is gone.
+    // A closed connection reads as readable for ever; the slow poll goes on.
     if (source_->broken())
         motionNotifier_->setEnabled(false);
-    if (warps_ && warpNotifier_->isEnabled() && warps_->broken()) {
-        warpNotifier_->setEnabled(false);
-        setRestPollMs(SamplingScheduler::Timing{}.restPollMs);
+    if (warps_ && warpNotifier_->isEnabled() && warps_->broken())
+        recordingLost();
+}
+
+// What RECORD reported, in the server's order: each recorded position is a step,
+// as from a compositor that reports every move.
+void X11EventSampling::recorded()
+{
+    if (!followsRecordedMotion()) {
+        moved();
+        return;
     }
+    warps_->read();
+    batch_.clear();
+    while (const std::optional<Point> p = warps_->nextReadPosition())
+        batch_.push_back(*p);
+    if (!batch_.empty())
+        positionsPushed(batch_);
+    // Where a warp went that its request does not tell, the pointer says.
+    if (warps_->takeUntargetedWarp())
+        sampleNow();
+    if (warps_->broken())
+        recordingLost();
+}
+
+// A closed RECORD connection reads as readable for ever: it is no longer watched,
+// XInput's motion paces the sampling again, and the slow poll is as often as
+// without RECORD.
+bool X11EventSampling::followsRecordedMotion() const
+{
+    return warps_ && warps_->recordsMotion() && warpNotifier_->isEnabled();
+}
+
+void X11EventSampling::recordingLost()
+{
+    warpNotifier_->setEnabled(false);
+    if (warps_->recordsMotion())
+        source_->selectMotion(true);
+    setRestPollMs(SamplingScheduler::Timing{}.restPollMs);
 }
 
 } // namespace kilopix::ui

@@ -30,6 +30,10 @@ public:
 private:
     X11EventSampling(Platform& desktop, Clock& clock, std::unique_ptr<X11MotionSource> source);
     void readable();
+    void recorded();
+    void moved();
+    bool followsRecordedMotion() const;
+    void recordingLost();
     Point readPointer() override;
     bool lastReadWasQueued() override { return std::exchange(readQueued_, false); }
     // Events read with the pointer's reply came before it: the position has them.
@@ -39,7 +43,8 @@ private:
     QSocketNotifier* motionNotifier_ = nullptr;
     QSocketNotifier* warpNotifier_ = nullptr;
     std::unique_ptr<X11WarpWatch> warps_; // none without RECORD: warps show at the slow poll
-    bool readQueued_ = false;             // the last read was a recorded warp target
+    bool readQueued_ = false;             // the last read was a recorded position
+    std::vector<Point> batch_;            // recorded positions of one read, kept for its room
 };
 
 } // namespace kilopix::ui

@@ -49,6 +49,14 @@ public:
     // last position read is returned, so the step sees no movement instead of a leap.
     Point pointer();
 
+    // Selects raw motion and touches, and with `plain` plain motion on the root
+    // too (which reports warps over the bare desktop).
+    void selectMotion(bool plain);
+
+    // Reads the socket without blocking and empties the event queue. True when
+    // touches were among the events.
+    bool takeTouches();
+
     // The X server is Xwayland: the pointer is seen only over X11 windows.
     bool isXwayland() const { return xwayland_; }
 
@@ -57,13 +65,14 @@ public:
     bool broken() const;
 
 private:
-    X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland);
+    X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland, bool touches);
     bool drain();
 
     xcb_connection_t* connection_;
     std::uint32_t root_;
     int xiOpcode_;
     bool xwayland_;
+    bool touches_; // XInput 2.2: raw touches can be selected
     Point last_{};
 };
 

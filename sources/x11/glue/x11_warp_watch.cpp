@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kilopix::ui {
@@ -24,7 +25,9 @@ enum RecordRequest : std::uint8_t {
     kDisableContext = 6,
     kFreeContext = 7,
 };
-enum RecordCategory : std::uint8_t { kFromClient = 1 };
+enum RecordCategory : std::uint8_t { kFromServer = 0, kFromClient = 1 };
+constexpr std::uint8_t kMotionNotify = 6;
+constexpr std::size_t kEventSize = 32;
 constexpr std::uint32_t kAllClients = 3;
 constexpr std::uint8_t kCoreWarpPointer = 41;
 constexpr std::uint8_t kXIWarpPointer = 41; // XInput 2 minor opcode
@@ -61,19 +64,23 @@ unsigned int send(xcb_connection_t* c, RequestBytes& request, bool hasReply, boo
     return sendRequest(c, &recordExtension, request.bytes().data(), request.bytes().size(), hasReply, checked);
 }
 
-// A range of one request: a core request, or one of an extension's.
-void addRange(RequestBytes& r, std::uint8_t core, std::uint8_t extMajor, std::uint16_t extMinor)
+// A range of one request (a core request, or one of an extension's) and one
+// device event.
+void addRange(RequestBytes& r, std::uint8_t core, std::uint8_t extMajor, std::uint16_t extMinor,
+              std::uint8_t deviceEvent = 0)
 {
     const std::size_t start = r.bytes().size();
-    r.u8(core).u8(core);                                   // core requests
-    r.zeros(2);                                            // core replies
+    r.u8(core).u8(core);                                     // core requests
+    r.zeros(2);                                              // core replies
     r.u8(extMajor).u8(extMajor).u16(extMinor).u16(extMinor); // extension requests
-    r.zeros(kRangeSize - (r.bytes().size() - start));      // replies, events, errors, clients
+    r.zeros(6 + 2);                                          // extension replies, delivered events
+    r.u8(deviceEvent).u8(deviceEvent);                       // device events
+    r.zeros(kRangeSize - (r.bytes().size() - start));        // errors, clients
 }
 
 } // namespace
 
-std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::string* why)
+std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, bool motion, std::string* why)
 {
     auto fail = [why](const char* text, xcb_connection_t* a, xcb_connection_t* b = nullptr) {
         if (a)
@@ -112,14 +119,15 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::s
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(control, &xinputExtension);
     protocol.xinputMajor = xinput && xinput->present ? xinput->major_opcode : -1;
 
-    // Only the requests that warp the pointer, from every client, present and
-    // future. XTest's fake motion is left out: it sends raw motion, which the motion
-    // source samples already, and recording it too would wake us twice per move.
+    // The requests that warp the pointer, from every client, present and future,
+    // and with `motion` the server's own motion events: the pointer's every move
+    // and warp then come over one connection, in the order the server made them,
+    // with no round trip to ask where the pointer went.
     const std::uint32_t context = xcb_generate_id(control);
     const std::uint32_t ranges = protocol.xinputMajor >= 0 ? 2 : 1;
     RequestBytes create(kCreateContext);
     create.u32(context).u8(0).zeros(3).u32(1).u32(ranges).u32(kAllClients);
-    addRange(create, kCoreWarpPointer, 0, 0);
+    addRange(create, kCoreWarpPointer, 0, 0, motion ? kMotionNotify : 0);
     if (protocol.xinputMajor >= 0)
         addRange(create, 0, static_cast<std::uint8_t>(protocol.xinputMajor), kXIWarpPointer);
     const xcb_void_cookie_t created{send(control, create, false, true)};
@@ -135,12 +143,12 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, std::s
     const unsigned int stream = send(data, enable, true, false);
     if (xcb_flush(data) <= 0)
         return fail("the X server did not start recording", control, data);
-    return std::unique_ptr<X11WarpWatch>(new X11WarpWatch(control, data, context, stream, protocol));
+    return std::unique_ptr<X11WarpWatch>(new X11WarpWatch(control, data, context, stream, protocol, motion));
 }
 
 X11WarpWatch::X11WarpWatch(xcb_connection_t* control, xcb_connection_t* data, std::uint32_t context,
-                           unsigned int stream, const WarpProtocol& protocol)
-    : control_(control), data_(data), context_(context), stream_(stream), protocol_(protocol)
+                           unsigned int stream, const WarpProtocol& protocol, bool motion)
+    : control_(control), data_(data), context_(context), stream_(stream), protocol_(protocol), motion_(motion)
 {
 }
 
@@ -165,7 +173,7 @@ bool X11WarpWatch::broken() const { return xcb_connection_has_error(data_) != 0;
 
 bool X11WarpWatch::read()
 {
-    warped_ = false;
+    moved_ = false;
     sizeKnown_ = false;
     // One read of the socket without blocking (nothing but errors comes as events
     // here), then every recorded reply it completed.
@@ -178,19 +186,26 @@ bool X11WarpWatch::read()
         std::uint32_t units = 0;
         std::memcpy(&units, bytes + 4, sizeof units);
         const bool swapped = bytes[9] != 0;
+        const unsigned char* elements = bytes + kReplyHeader;
+        const std::size_t size = std::size_t{units} * 4;
         if (bytes[1] == kFromClient)
-            forEachRecordedRequest(bytes + kReplyHeader, std::size_t{units} * 4, swapped,
-                                   [this, swapped](const unsigned char* request, std::size_t size) {
-                                       recorded(request, size, swapped);
-                                   });
+            forEachRecordedRequest(elements, size, swapped, [this, swapped](const unsigned char* request, std::size_t n) {
+                recorded(request, n, swapped);
+            });
+        else if (bytes[1] == kFromServer)
+            for (std::size_t at = 0; at + kEventSize <= size; at += kEventSize)
+                if (const std::optional<RecordedMotion> m = decodeRecordedMotion(elements + at, kEventSize, protocol_.root)) {
+                    positions_.addMotion(*m);
+                    moved_ = true;
+                }
         std::free(reply);
         reply = nullptr;
     }
     std::free(error);
-    return warped_;
+    return moved_;
 }
 
-std::optional<Point> X11WarpWatch::nextTarget()
+std::optional<Point> X11WarpWatch::nextPosition()
 {
     // Asked before every sample. A poll that does not wait costs one system call,
     // as the read would, but none of XCB's reply handling when nothing was
@@ -199,8 +214,12 @@ std::optional<Point> X11WarpWatch::nextTarget()
     pollfd watched{fd(), POLLIN, 0};
     if (::poll(&watched, 1, 0) != 0)
         read();
-    return targets_.take();
+    return positions_.take();
 }
+
+std::optional<Point> X11WarpWatch::nextReadPosition() { return positions_.take(); }
+
+bool X11WarpWatch::takeUntargetedWarp() { return std::exchange(untargeted_, false); }
 
 void X11WarpWatch::recorded(const unsigned char* request, std::size_t size, bool swapped)
 {
@@ -209,9 +228,11 @@ void X11WarpWatch::recorded(const unsigned char* request, std::size_t size, bool
     if (!sizeKnown_)
         refreshScreenSize();
     const RecordedWarp warp = decodeWarpRequest(request, size, swapped, protocol_);
-    warped_ = warped_ || warp.moves;
+    moved_ = moved_ || warp.moves;
     if (warp.target)
-        targets_.add(*warp.target);
+        positions_.addWarp(*warp.target);
+    else if (warp.moves)
+        untargeted_ = true;
 }
 
 void X11WarpWatch::refreshScreenSize()

@@ -102,20 +102,46 @@ bool forEachRecordedRequest(const unsigned char* data, std::size_t size, bool sw
     return true;
 }
 
-void WarpTargets::add(Point target)
+std::optional<RecordedMotion> decodeRecordedMotion(const unsigned char* event, std::size_t size,
+                                                   std::uint32_t root)
+{
+    // The core MotionNotify: type, detail, sequence, time, root, event, child,
+    // root x and y, event x and y, state, same-screen. The server fills in only
+    // what the device event has: root and its coordinates, time and state.
+    constexpr unsigned char kMotionNotify = 6;
+    constexpr std::size_t kEventSize = 32;
+    if (!event || size < kEventSize || (event[0] & 0x7f) != kMotionNotify)
+        return std::nullopt;
+    const Fields f(event, false);
+    if (f.u32(8) != root)
+        return std::nullopt;
+    return RecordedMotion{Point{f.s16(20), f.s16(22)}, f.u32(4)};
+}
+
+void RecordedPositions::push(const Waiting& w)
 {
     if (waiting_.size() == kMaxWaiting)
         waiting_.pop_front();
-    waiting_.push_back(target);
+    waiting_.push_back(w);
 }
 
-std::optional<Point> WarpTargets::take()
+void RecordedPositions::addWarp(Point target) { push({target, false, 0}); }
+
+void RecordedPositions::addMotion(const RecordedMotion& motion)
+{
+    if (!waiting_.empty() && waiting_.back().motion && waiting_.back().timeMs == motion.timeMs)
+        waiting_.back().at = motion.at;
+    else
+        push({motion.at, true, motion.timeMs});
+}
+
+std::optional<Point> RecordedPositions::take()
 {
     if (waiting_.empty())
         return std::nullopt;
-    const Point target = waiting_.front();
+    const Point at = waiting_.front().at;
     waiting_.pop_front();
-    return target;
+    return at;
 }
 
 } // namespace kilopix::ui

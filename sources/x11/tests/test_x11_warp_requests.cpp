@@ -1,6 +1,7 @@
 // Recorded X requests that warp the pointer: which ones are warps, where the
 // pointer lands when the request tells, in either byte order of the client, and the
-// order in which waiting targets are sampled.
+// order in which waiting targets are sampled; recorded pointer motion, and which
+// of it is sampled.
 
 #include "x11_source/x11_warp_requests.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -25,7 +27,8 @@ using kilopix::Point;
 using kilopix::ui::decodeWarpRequest;
 using kilopix::ui::RecordedWarp;
 using kilopix::ui::WarpProtocol;
-using kilopix::ui::WarpTargets;
+using kilopix::ui::RecordedMotion;
+using kilopix::ui::RecordedPositions;
 
 constexpr std::uint32_t kRoot = 0x50d;
 constexpr std::uint32_t kOtherWindow = 0x800003;
@@ -252,7 +255,7 @@ TEST(SplitRecordedData, AnImpossibleLongFormLengthStops)
     }
 }
 
-std::vector<Point> takeAll(WarpTargets& targets)
+std::vector<Point> takeAll(RecordedPositions& targets)
 {
     std::vector<Point> out;
     while (const auto t = targets.take())
@@ -261,26 +264,107 @@ std::vector<Point> takeAll(WarpTargets& targets)
 }
 
 // Targets come out in the order they went in, also when added between takes.
-TEST(WarpTargets, EveryTargetInOrder)
+TEST(RecordedPositions, EveryTargetInOrder)
 {
-    WarpTargets targets;
-    targets.add({900, 400});
-    targets.add({100, 400});
+    RecordedPositions targets;
+    targets.addWarp({900, 400});
+    targets.addWarp({100, 400});
     EXPECT_EQ(targets.take(), (Point{900, 400}));
-    targets.add({5, 5});
+    targets.addWarp({5, 5});
     EXPECT_EQ(takeAll(targets), (std::vector<Point>{{100, 400}, {5, 5}}));
     EXPECT_TRUE(targets.empty());
 }
 
-TEST(WarpTargets, BeyondTheLimitTheOldestGo)
+TEST(RecordedPositions, BeyondTheLimitTheOldestGo)
 {
-    WarpTargets targets;
-    for (std::uint32_t i = 0; i <= WarpTargets::kMaxWaiting; ++i)
-        targets.add({static_cast<std::int32_t>(i), 0});
+    RecordedPositions targets;
+    for (std::uint32_t i = 0; i <= RecordedPositions::kMaxWaiting; ++i)
+        targets.addWarp({static_cast<std::int32_t>(i), 0});
     const std::vector<Point> all = takeAll(targets);
-    ASSERT_EQ(all.size(), WarpTargets::kMaxWaiting);
+    ASSERT_EQ(all.size(), RecordedPositions::kMaxWaiting);
     EXPECT_EQ(all.front(), (Point{1, 0}));
-    EXPECT_EQ(all.back(), (Point{static_cast<std::int32_t>(WarpTargets::kMaxWaiting), 0}));
+    EXPECT_EQ(all.back(), (Point{static_cast<std::int32_t>(RecordedPositions::kMaxWaiting), 0}));
 }
+
+// Within one millisecond of the server only the last position of the motion is a
+// sample; a warp between two moves keeps both, and warps are never merged.
+TEST(RecordedPositions, MotionWithinOneMillisecondIsItsLastPosition)
+{
+    RecordedPositions queue;
+    queue.addMotion({{10, 10}, 500});
+    queue.addMotion({{20, 10}, 500});
+    queue.addMotion({{30, 10}, 501});
+    queue.addWarp({0, 0});
+    queue.addMotion({{40, 10}, 501});
+    queue.addWarp({5, 5});
+    queue.addWarp({5, 5});
+    queue.addMotion({{50, 10}, 502});
+    queue.addMotion({{10, 10}, 502});
+    EXPECT_EQ(takeAll(queue), (std::vector<Point>{{20, 10}, {30, 10}, {0, 0}, {40, 10}, {5, 5}, {5, 5}, {10, 10}}));
+}
+
+// A move already taken is not merged with a later one of the same millisecond:
+// it has been sampled.
+TEST(RecordedPositions, ATakenMoveStaysSampled)
+{
+    RecordedPositions queue;
+    queue.addMotion({{10, 10}, 7});
+    EXPECT_EQ(queue.take(), (Point{10, 10}));
+    queue.addMotion({{20, 10}, 7});
+    EXPECT_EQ(takeAll(queue), (std::vector<Point>{{20, 10}}));
+}
+
+// A recorded core MotionNotify, in our own byte order.
+std::vector<unsigned char> motionEvent(std::uint8_t type, std::uint32_t time, std::uint32_t root, std::int16_t x,
+                                       std::int16_t y, std::uint8_t sameScreen)
+{
+    std::vector<unsigned char> e(32, 0);
+    e[0] = type;
+    std::memcpy(&e[4], &time, 4);
+    std::memcpy(&e[8], &root, 4);
+    std::memcpy(&e[20], &x, 2);
+    std::memcpy(&e[22], &y, 2);
+    e[30] = sameScreen;
+    return e;
+}
+
+struct MotionCase {
+    const char* name;
+    std::vector<unsigned char> event;
+    std::optional<RecordedMotion> want;
+};
+
+class RecordedMotionCases : public ::testing::TestWithParam<MotionCase> {};
+
+TEST_P(RecordedMotionCases, Decodes)
+{
+    const MotionCase& c = GetParam();
+    const auto got = kilopix::ui::decodeRecordedMotion(c.event.data(), c.event.size(), kRoot);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) {
+        EXPECT_EQ(got->at, c.want->at);
+        EXPECT_EQ(got->timeMs, c.want->timeMs);
+    }
+}
+
+std::vector<unsigned char> shortened(std::vector<unsigned char> e)
+{
+    e.resize(31);
+    return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordedMotionCases,
+    ::testing::Values(
+        MotionCase{"Motion", motionEvent(6, 1234, kRoot, 640, 480, 1), RecordedMotion{{640, 480}, 1234}},
+        MotionCase{"SentBitIgnored", motionEvent(6 | 0x80, 9, kRoot, 1, 2, 1), RecordedMotion{{1, 2}, 9}},
+        MotionCase{"ScreenCorner", motionEvent(6, 0xffffffffu, kRoot, 0, 0, 1), RecordedMotion{{0, 0}, 0xffffffffu}},
+        MotionCase{"NegativeCoordinates", motionEvent(6, 1, kRoot, -1, -32768, 1), RecordedMotion{{-1, -32768}, 1}},
+        MotionCase{"OnAnotherScreen", motionEvent(6, 1, kOtherWindow, 5, 5, 1), std::nullopt},
+        MotionCase{"SameScreenLeftZero", motionEvent(6, 1, kRoot, 5, 5, 0), RecordedMotion{{5, 5}, 1}},
+        MotionCase{"ButtonPress", motionEvent(4, 1, kRoot, 5, 5, 1), std::nullopt},
+        MotionCase{"OneByteShort", shortened(motionEvent(6, 1, kRoot, 5, 5, 1)), std::nullopt},
+        MotionCase{"Empty", {}, std::nullopt}),
+    [](const ::testing::TestParamInfo<MotionCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -3,8 +3,8 @@
 // reports them: the core WarpPointer and XInput 2's XIWarpPointer. Over another
 // program's window a warp sends no motion event to a program that listens on the
 // root window, so these requests are the only news of it; where the request alone
-// tells where the pointer lands, that target is a sample of its own. (XTest's fake
-// motion, absolute or relative, sends raw motion like a real device.)
+// tells where the pointer lands, that target is a sample of its own. The motion
+// of input devices (XTest's fake ones too) is recorded as the server's own events.
 // Qt-free and free of X headers: the bytes are decoded by hand.
 
 #include "kilopix/meter_state.h"
@@ -43,19 +43,42 @@ RecordedWarp decodeWarpRequest(const unsigned char* data, std::size_t size, bool
 bool forEachRecordedRequest(const unsigned char* data, std::size_t size, bool swapped,
                             const std::function<void(const unsigned char*, std::size_t)>& each);
 
-// Warp targets waiting to be sampled, oldest first. Every target counts, however
-// briefly it held: the server's clock cannot tell, since a busy server carries out
-// warps sent 20 ms apart within one of its milliseconds.
-class WarpTargets {
+// Pointer motion as RECORD reports the server's own input events: the core
+// MotionNotify it makes of each move of the pointer (a real device's or XTest's),
+// whichever window it is over and whoever grabs it, with where the pointer is
+// then. Events come in the recording client's byte order, which is ours.
+struct RecordedMotion {
+    Point at;
+    std::uint32_t timeMs = 0; // the server's clock
+};
+
+// One recorded device event of `size` bytes: the motion it tells, if it is a
+// motion of the pointer on the screen of `root`.
+std::optional<RecordedMotion> decodeRecordedMotion(const unsigned char* event, std::size_t size,
+                                                   std::uint32_t root);
+
+// Recorded positions waiting to be sampled, oldest first, in the order the server
+// saw them. Every warp target counts, however briefly it held: the server's clock
+// cannot tell, since a busy server carries out warps sent 20 ms apart within one of
+// its milliseconds. Of the motion within one of its milliseconds only the last
+// position counts, as a sampler reading the pointer each millisecond sees it.
+class RecordedPositions {
 public:
     static constexpr std::size_t kMaxWaiting = 1024; // beyond this the oldest go
 
-    void add(Point target);
+    void addWarp(Point target);
+    void addMotion(const RecordedMotion& motion);
     std::optional<Point> take();
     bool empty() const { return waiting_.empty(); }
 
 private:
-    std::deque<Point> waiting_;
+    struct Waiting {
+        Point at;
+        bool motion;
+        std::uint32_t timeMs;
+    };
+    void push(const Waiting& w);
+    std::deque<Waiting> waiting_;
 };
 
 } // namespace kilopix::ui
