@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -12,6 +13,7 @@ namespace kilopix::ui {
 namespace {
 
 constexpr int kRecordedRestPollMs = 5000;
+constexpr int kBatchMs = 20;
 
 // Only WAYLAND_DISPLAY counts here, not the session type: a program on another
 // X display (a nested or virtual one) inherits that too.
@@ -44,15 +46,23 @@ X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_
     connect(motionNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
     // A recorded warp is sampled like motion. Without RECORD a warp over another
     // program's window shows at the next slow poll, as its net displacement.
-    // Outside Xwayland RECORD reports the motion too, with where it went: each move
-    // is then one wake-up and no round trip. The server writes out what it recorded
-    // when it next writes to a client, so raw motion stays selected: it makes the
-    // server write at each move, and comes in the same wake-up. Touches move the
-    // pointer with no recorded motion and are still sampled with a query.
+    // Outside Xwayland RECORD reports the motion too: every move, with where it
+    // went and the server's millisecond. While the pointer moves, what was recorded
+    // is then read every kBatchMs, in one wake-up and with no round trip, and each
+    // of its milliseconds is a sample as if read then. The server writes out what it
+    // recorded only when it next writes to a client, and then first, so raw motion
+    // stays selected: it makes the server write at each move, and its first event
+    // after a rest starts the batches. Touches move the pointer with no recorded
+    // motion and are still sampled with a query.
     warps_ = X11WarpWatch::open(nullptr, !source_->isXwayland());
     if (warps_) {
-        if (warps_->recordsMotion())
+        if (warps_->recordsMotion()) {
             source_->selectMotion(false);
+            batchTimer_ = new QTimer(this);
+            batchTimer_->setInterval(kBatchMs);
+            batchTimer_->setTimerType(Qt::PreciseTimer);
+            connect(batchTimer_, &QTimer::timeout, this, &X11EventSampling::batchDue);
+        }
         warpNotifier_ = new QSocketNotifier(warps_->fd(), QSocketNotifier::Read, this);
         connect(warpNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::recorded);
         // Motion, touches and warps all wake a sample here; what is left for the
@@ -95,10 +105,34 @@ void X11EventSampling::readable()
         moved();
         return;
     }
-    if (source_->takeTouches())
+    // The pointer starts to move: from now on the batches read both sockets.
+    bool touched = false;
+    source_->takeEvents(touched);
+    motionNotifier_->setEnabled(false);
+    warpNotifier_->setEnabled(false);
+    batchTimer_->start();
+    takeRecorded();
+    if (touched)
         motionArrived();
-    if (source_->broken())
-        motionNotifier_->setEnabled(false);
+}
+
+// A batch while the pointer moves. Once a batch finds no motion the pointer has
+// stopped: a query makes the server write out the last of what it recorded, and
+// the sockets wake us again.
+void X11EventSampling::batchDue()
+{
+    bool touched = false;
+    const bool moving = source_->takeEvents(touched);
+    takeRecorded();
+    if (!followsRecordedMotion())
+        return;
+    if (touched || !moving)
+        sampleNow();
+    if (!moving) {
+        batchTimer_->stop();
+        motionNotifier_->setEnabled(!source_->broken());
+        warpNotifier_->setEnabled(true);
+    }
 }
 
 // Only motion and warps are selected, so news on either connection means movement:
@@ -116,7 +150,7 @@ void X11EventSampling::moved()
     // A closed connection reads as readable for ever; the slow poll goes on.
     if (source_->broken())
         motionNotifier_->setEnabled(false);
-    if (warps_ && warpNotifier_->isEnabled() && warps_->broken())
+    if (warps_ && !recordingLost_ && warps_->broken())
         recordingLost();
 }
 
@@ -124,10 +158,14 @@ void X11EventSampling::moved()
 // as from a compositor that reports every move.
 void X11EventSampling::recorded()
 {
-    if (!followsRecordedMotion()) {
+    if (followsRecordedMotion())
+        takeRecorded();
+    else
         moved();
-        return;
-    }
+}
+
+void X11EventSampling::takeRecorded()
+{
     warps_->read();
     batch_.clear();
     while (const std::optional<Point> p = warps_->nextReadPosition())
@@ -146,12 +184,16 @@ void X11EventSampling::recorded()
 // without RECORD.
 bool X11EventSampling::followsRecordedMotion() const
 {
-    return warps_ && warps_->recordsMotion() && warpNotifier_->isEnabled();
+    return warps_ && warps_->recordsMotion() && !recordingLost_;
 }
 
 void X11EventSampling::recordingLost()
 {
+    recordingLost_ = true;
     warpNotifier_->setEnabled(false);
+    if (batchTimer_)
+        batchTimer_->stop();
+    motionNotifier_->setEnabled(!source_->broken());
     if (warps_->recordsMotion())
         source_->selectMotion(true);
     setRestPollMs(SamplingScheduler::Timing{}.restPollMs);

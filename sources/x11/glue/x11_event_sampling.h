@@ -11,6 +11,7 @@
 #include <QObject>
 
 class QSocketNotifier;
+class QTimer;
 
 #include <memory>
 #include <utility>
@@ -31,6 +32,8 @@ private:
     X11EventSampling(Platform& desktop, Clock& clock, std::unique_ptr<X11MotionSource> source);
     void readable();
     void recorded();
+    void batchDue();
+    void takeRecorded();
     void moved();
     bool followsRecordedMotion() const;
     void recordingLost();
@@ -42,8 +45,10 @@ private:
     std::unique_ptr<X11MotionSource> source_;
     QSocketNotifier* motionNotifier_ = nullptr;
     QSocketNotifier* warpNotifier_ = nullptr;
+    QTimer* batchTimer_ = nullptr; // reads what RECORD reported while the pointer moves
     std::unique_ptr<X11WarpWatch> warps_; // none without RECORD: warps show at the slow poll
     bool readQueued_ = false;             // the last read was a recorded position
+    bool recordingLost_ = false;          // RECORD's connection broke
     std::vector<Point> batch_;            // recorded positions of one read, kept for its room
 };
 

@@ -145,11 +145,15 @@ bool X11MotionSource::takeMotion()
 
 bool X11MotionSource::takeQueuedMotion() { return drain(); }
 
-bool X11MotionSource::takeTouches()
+bool X11MotionSource::takeEvents(bool& touched)
 {
-    bool touch = false;
-    auto take = [&touch, this](xcb_generic_event_t* ev) {
-        touch = touch || (isMotion(ev, xiOpcode_) && isTouch(ev));
+    bool any = false;
+    touched = false;
+    auto take = [&](xcb_generic_event_t* ev) {
+        if (isMotion(ev, xiOpcode_)) {
+            any = true;
+            touched = touched || isTouch(ev);
+        }
         std::free(ev);
     };
     xcb_generic_event_t* first = xcb_poll_for_event(connection_);
@@ -158,7 +162,7 @@ bool X11MotionSource::takeTouches()
     take(first);
     while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(connection_))
         take(ev);
-    return touch;
+    return any;
 }
 
 Point X11MotionSource::pointer()

@@ -54,8 +54,8 @@ public:
     void selectMotion(bool plain);
 
     // Reads the socket without blocking and empties the event queue. True when
-    // touches were among the events.
-    bool takeTouches();
+    // motion or touches were among the events; `touched` tells touches.
+    bool takeEvents(bool& touched);
 
     // The X server is Xwayland: the pointer is seen only over X11 windows.
     bool isXwayland() const { return xwayland_; }
