@@ -1,7 +1,9 @@
 #pragma once
-// Event-driven sampling on X11: raw motion over a connection of our own (see
-// X11MotionSource) is sampled as it arrives, and the pointer is read over that
-// connection too; the screen width and the information box stay with the desktop
+// Event-driven sampling on X11. Where RECORD reports the pointer's motion (see
+// X11WarpWatch), its recorded positions are the samples, read in batches while
+// the pointer moves; otherwise raw motion over a connection of our own (see
+// X11MotionSource) is sampled as it arrives, with the pointer read over that
+// connection. The screen width and the information box stay with the desktop
 // platform it wraps.
 
 #include "presenter/pointer_sampling.h"
