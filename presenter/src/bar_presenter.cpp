@@ -68,6 +68,7 @@ void BarPresenter::exitSave()
     if (saved_)
         return;
     saved_ = true;
+    sampling_.catchUp();
     state_.minimizedRun = state_.minimizeNext;
     reportSave(writeSettingsFile(SettingsKind::Exit), true);
 }

@@ -14,6 +14,8 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -424,3 +426,36 @@ TEST_F(BarPresenter, NoticeWithAnOfferShowsItsButtonOnceAndPressRunsIt)
 }
 
 } // namespace
+
+// A desktop side that holds motion until it is asked to catch up, as the X11 one
+// holds what the server recorded between two batches.
+class HeldMotionSampling final : public kilopix::PointerSampling {
+public:
+    using PointerSampling::PointerSampling;
+    std::vector<kilopix::Point> held;
+    void catchUp() override { positionsPushed(std::exchange(held, {})); }
+};
+
+// The exit save comes after the motion held at that moment is sampled.
+TEST(BarPresenterExit, TheSaveHasTheMotionNotYetSampled)
+{
+    kilopix::test::WorkingDir dir;
+    kilopix::test::FakePlatform desktop;
+    desktop.cursor = {0, 0};
+    kilopix::test::FakeClock clock;
+    HeldMotionSampling sampling{desktop, clock};
+    kilopix::test::RecordingView view;
+    {
+        std::ofstream out("pixtrack.ini", std::ios::binary);
+        for (const std::string& l : settingsLines({{2, "0"}}))
+            out << l << "\r\n";
+    }
+    auto bar = std::make_unique<kilopix::BarPresenter>(view, sampling);
+    bar->start();
+    sampling.held = {{30, 40}, {60, 80}};
+    bar->exitSave();
+    std::ifstream in("pixtrack.ini", std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "100.000000\r");
+}

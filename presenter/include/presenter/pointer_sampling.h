@@ -46,6 +46,10 @@ public:
     // Lets go of the timer, the step and the notice sink: their owner is going.
     void release();
 
+    // Before the total is saved at exit: a desktop side that holds motion it has
+    // not sampled yet (X11 reads what the server recorded in batches) samples it.
+    virtual void catchUp() {}
+
     // One sample of the pointer now, then the pacing: the sampling timer's tick, and
     // the hook for an extra event source that knows the pointer moved.
     void sampleNow();

@@ -41,6 +41,7 @@ private:
     void recordingLost();
     Point readPointer() override;
     bool lastReadWasQueued() override { return std::exchange(readQueued_, false); }
+    void catchUp() override;
     // Events read with the pointer's reply came before it: the position has them.
     bool takeQueuedMotion() override { return source_->takeQueuedMotion(); }
 
