@@ -179,9 +179,6 @@ void X11EventSampling::takeRecorded()
         recordingLost();
 }
 
-// A closed RECORD connection reads as readable for ever: it is no longer watched,
-// XInput's motion paces the sampling again, and the slow poll is as often as
-// without RECORD.
 // At exit, the motion of the batch under way: the query makes the server write out
 // what it recorded, and the sample reads it first.
 void X11EventSampling::catchUp()
@@ -195,6 +192,9 @@ bool X11EventSampling::followsRecordedMotion() const
     return warps_ && warps_->recordsMotion() && !recordingLost_;
 }
 
+// A closed RECORD connection reads as readable for ever: it is no longer watched,
+// XInput's motion paces the sampling again, and the slow poll is as often as
+// without RECORD.
 void X11EventSampling::recordingLost()
 {
     recordingLost_ = true;
