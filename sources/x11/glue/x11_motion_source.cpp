@@ -120,49 +120,45 @@ bool isTouch(const xcb_generic_event_t* ev)
 
 } // namespace
 
-// Events and errors alike are dropped: only whether motion was among them counts.
-bool X11MotionSource::drain()
+// Events and errors alike are dropped: only whether motion, and touches, were
+// among them counts.
+bool X11MotionSource::drain(bool& touched)
 {
     bool motion = false;
     while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(connection_)) {
-        motion = motion || isMotion(ev, xiOpcode_);
+        if (isMotion(ev, xiOpcode_)) {
+            motion = true;
+            touched = touched || isTouch(ev);
+        }
         std::free(ev);
     }
     return motion;
 }
 
-bool X11MotionSource::takeMotion()
+bool X11MotionSource::takeEvents(bool& touched)
 {
+    touched = false;
     // One read of the socket (the first poll reads when nothing is queued); the
     // loop then needs no system call.
     xcb_generic_event_t* first = xcb_poll_for_event(connection_);
     if (!first)
         return false;
     const bool motion = isMotion(first, xiOpcode_);
+    touched = motion && isTouch(first);
     std::free(first);
-    return drain() || motion;
+    return drain(touched) || motion;
 }
 
-bool X11MotionSource::takeQueuedMotion() { return drain(); }
-
-bool X11MotionSource::takeEvents(bool& touched)
+bool X11MotionSource::takeMotion()
 {
-    bool any = false;
-    touched = false;
-    auto take = [&](xcb_generic_event_t* ev) {
-        if (isMotion(ev, xiOpcode_)) {
-            any = true;
-            touched = touched || isTouch(ev);
-        }
-        std::free(ev);
-    };
-    xcb_generic_event_t* first = xcb_poll_for_event(connection_);
-    if (!first)
-        return false;
-    take(first);
-    while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(connection_))
-        take(ev);
-    return any;
+    bool touched = false;
+    return takeEvents(touched);
+}
+
+bool X11MotionSource::takeQueuedMotion()
+{
+    bool touched = false;
+    return drain(touched);
 }
 
 Point X11MotionSource::pointer()

@@ -66,7 +66,7 @@ public:
 
 private:
     X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland, bool touches);
-    bool drain();
+    bool drain(bool& touched);
 
     xcb_connection_t* connection_;
     std::uint32_t root_;

@@ -26,8 +26,6 @@ enum RecordRequest : std::uint8_t {
     kFreeContext = 7,
 };
 enum RecordCategory : std::uint8_t { kFromServer = 0, kFromClient = 1 };
-constexpr std::uint8_t kMotionNotify = 6;
-constexpr std::size_t kEventSize = 32;
 constexpr std::uint32_t kAllClients = 3;
 constexpr std::uint8_t kCoreWarpPointer = 41;
 constexpr std::uint8_t kXIWarpPointer = 41; // XInput 2 minor opcode
@@ -127,7 +125,7 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, bool m
     const std::uint32_t ranges = protocol.xinputMajor >= 0 ? 2 : 1;
     RequestBytes create(kCreateContext);
     create.u32(context).u8(0).zeros(3).u32(1).u32(ranges).u32(kAllClients);
-    addRange(create, kCoreWarpPointer, 0, 0, motion ? kMotionNotify : 0);
+    addRange(create, kCoreWarpPointer, 0, 0, motion ? kCoreMotionNotify : 0);
     if (protocol.xinputMajor >= 0)
         addRange(create, 0, static_cast<std::uint8_t>(protocol.xinputMajor), kXIWarpPointer);
     const xcb_void_cookie_t created{send(control, create, false, true)};
@@ -171,9 +169,8 @@ int X11WarpWatch::fd() const { return xcb_get_file_descriptor(data_); }
 
 bool X11WarpWatch::broken() const { return xcb_connection_has_error(data_) != 0; }
 
-bool X11WarpWatch::read()
+void X11WarpWatch::read()
 {
-    moved_ = false;
     sizeKnown_ = false;
     // One read of the socket without blocking (nothing but errors comes as events
     // here), then every recorded reply it completed.
@@ -193,16 +190,14 @@ bool X11WarpWatch::read()
                 recorded(request, n, swapped);
             });
         else if (bytes[1] == kFromServer)
-            for (std::size_t at = 0; at + kEventSize <= size; at += kEventSize)
-                if (const std::optional<RecordedMotion> m = decodeRecordedMotion(elements + at, kEventSize, protocol_.root)) {
+            for (std::size_t at = 0; at + kRecordedEventSize <= size; at += kRecordedEventSize)
+                if (const std::optional<RecordedMotion> m =
+                        decodeRecordedMotion(elements + at, kRecordedEventSize, protocol_.root))
                     positions_.addMotion(*m);
-                    moved_ = true;
-                }
         std::free(reply);
         reply = nullptr;
     }
     std::free(error);
-    return moved_;
 }
 
 std::optional<Point> X11WarpWatch::nextPosition()
@@ -228,7 +223,6 @@ void X11WarpWatch::recorded(const unsigned char* request, std::size_t size, bool
     if (!sizeKnown_)
         refreshScreenSize();
     const RecordedWarp warp = decodeWarpRequest(request, size, swapped, protocol_);
-    moved_ = moved_ || warp.moves;
     if (warp.target)
         positions_.addWarp(*warp.target);
     else if (warp.moves)

@@ -43,9 +43,8 @@ public:
     // The data connection broke: its socket stays readable for good.
     bool broken() const;
 
-    // Reads what the socket holds without blocking. True when a warp or motion was
-    // among it.
-    bool read();
+    // Reads what the socket holds without blocking.
+    void read();
 
     // The oldest recorded position not yet sampled (a warp target or where motion
     // went), after reading the socket. A warp whose target the request does not
@@ -71,7 +70,6 @@ private:
     WarpProtocol protocol_;
     bool motion_;
     RecordedPositions positions_;
-    bool moved_ = false;      // a warp or motion during this read()
     bool untargeted_ = false; // a warp to somewhere the request does not tell
     bool sizeKnown_ = false; // screen size read during this read()
 };

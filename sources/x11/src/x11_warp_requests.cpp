@@ -108,9 +108,7 @@ std::optional<RecordedMotion> decodeRecordedMotion(const unsigned char* event, s
     // The core MotionNotify: type, detail, sequence, time, root, event, child,
     // root x and y, event x and y, state, same-screen. The server fills in only
     // what the device event has: root and its coordinates, time and state.
-    constexpr unsigned char kMotionNotify = 6;
-    constexpr std::size_t kEventSize = 32;
-    if (!event || size < kEventSize || (event[0] & 0x7f) != kMotionNotify)
+    if (!event || size < kRecordedEventSize || (event[0] & 0x7f) != kCoreMotionNotify)
         return std::nullopt;
     const Fields f(event, false);
     if (f.u32(8) != root)
@@ -120,28 +118,31 @@ std::optional<RecordedMotion> decodeRecordedMotion(const unsigned char* event, s
 
 void RecordedPositions::push(const Waiting& w)
 {
-    if (waiting_.size() == kMaxWaiting)
-        waiting_.pop_front();
-    waiting_.push_back(w);
+    if (count_ == kMaxWaiting) {
+        first_ = (first_ + 1) % kMaxWaiting;
+        --count_;
+    }
+    slot(count_++) = w;
 }
 
 void RecordedPositions::addWarp(Point target) { push({target, false, 0}); }
 
 void RecordedPositions::addMotion(const RecordedMotion& motion)
 {
-    if (!waiting_.empty() && waiting_.back().motion && waiting_.back().timeMs == motion.timeMs)
-        waiting_.back().at = motion.at;
+    if (count_ > 0 && slot(count_ - 1).motion && slot(count_ - 1).timeMs == motion.timeMs)
+        slot(count_ - 1).at = motion.at;
     else
         push({motion.at, true, motion.timeMs});
 }
 
 std::optional<Point> RecordedPositions::take()
 {
-    if (waiting_.empty())
+    if (count_ == 0)
         return std::nullopt;
-    const Point at = waiting_.front().at;
-    waiting_.pop_front();
-    return at;
+    const Point p = slot(0).at;
+    first_ = (first_ + 1) % kMaxWaiting;
+    --count_;
+    return p;
 }
 
 } // namespace kilopix::ui

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -52,6 +52,9 @@ struct RecordedMotion {
     std::uint32_t timeMs = 0; // the server's clock
 };
 
+constexpr std::uint8_t kCoreMotionNotify = 6;
+constexpr std::size_t kRecordedEventSize = 32; // a core event, as recorded
+
 // One recorded device event of `size` bytes: the motion it tells, if it is a
 // motion of the pointer on the screen of `root`.
 std::optional<RecordedMotion> decodeRecordedMotion(const unsigned char* event, std::size_t size,
@@ -69,7 +72,7 @@ public:
     void addWarp(Point target);
     void addMotion(const RecordedMotion& motion);
     std::optional<Point> take();
-    bool empty() const { return waiting_.empty(); }
+    bool empty() const { return count_ == 0; }
 
 private:
     struct Waiting {
@@ -78,7 +81,11 @@ private:
         std::uint32_t timeMs;
     };
     void push(const Waiting& w);
-    std::deque<Waiting> waiting_;
+    Waiting& slot(std::size_t i) { return ring_[(first_ + i) % kMaxWaiting]; }
+    // A ring of fixed room: nothing is allocated for a move.
+    std::array<Waiting, kMaxWaiting> ring_{};
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
 };
 
 } // namespace kilopix::ui
