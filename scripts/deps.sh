@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kilopix need, when missing.
-# Usage: scripts/deps.sh [--list] [run|test|wayland|libinput|windows|qt-windows|kwin6|debian13|bench|format|assets]
+# Usage: scripts/deps.sh [--list] [run|test|wayland|libinput|windows|qt-windows|kwin6|debian-root|beds-13|beds-unstable|bench|format|assets]
 #        (--list: print the mode's packages, one a line, and install nothing)
 set -euo pipefail
 
@@ -30,8 +30,12 @@ qt_windows_pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-
 # KWin 6 takes an output's scale only from an output-management client, not from
 # --scale: kscreen-doctor, on Qt's Wayland platform. Part of the Debian 13 root.
 kwin6_pkgs=(libkscreen-bin qt6-wayland)
-# Making the Debian 13 root of scripts/test-debian13.sh.
-debian13_pkgs=(debootstrap debian-archive-keyring)
+# Making the Debian roots of scripts/test-debian.sh.
+debian_root_pkgs=(debootstrap debian-archive-keyring)
+# The compositors of the live beds, in the Debian roots that have them (wlr-randr
+# gives a wlroots output its scale).
+beds_13_pkgs=(labwc wayfire wlr-randr)
+beds_unstable_pkgs=(labwc wayfire hyprland wlr-randr)
 # The whole-program benchmark's instruction counts (bench/run-idle-bench.sh).
 bench_pkgs=(valgrind)
 # Formatting the sources by .clang-format.
@@ -50,11 +54,13 @@ case "$mode" in
   windows) want=("${windows_pkgs[@]}") ;;
   qt-windows) want=("${qt_windows_pkgs[@]}") ;;
   kwin6) want=("${kwin6_pkgs[@]}") ;;
-  debian13) want=("${debian13_pkgs[@]}") ;;
+  debian-root) want=("${debian_root_pkgs[@]}") ;;
+  beds-13) want=("${beds_13_pkgs[@]}") ;;
+  beds-unstable) want=("${beds_unstable_pkgs[@]}") ;;
   bench) want=("${bench_pkgs[@]}") ;;
   format) want=("${format_pkgs[@]}") ;;
   assets) want=("${assets_pkgs[@]}") ;;
-  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, libinput, windows, qt-windows, kwin6, debian13, bench, format or assets)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown mode '$mode' (run, test, wayland, libinput, windows, qt-windows, kwin6, debian-root, beds-13, beds-unstable, bench, format or assets)" >&2; exit 2 ;;
 esac
 
 if [ "$list_only" -eq 1 ]; then printf '%s\n' "${want[@]}"; exit 0; fi

@@ -14,10 +14,16 @@
 # with the namespace and the kernel ends whatever is left in it. So nothing on the
 # host ever points into a root, and an old root can be deleted like any folder.
 #
-# Cache: $KILOPIX_DEBIAN13_CACHE, or ${XDG_CACHE_HOME:-$HOME/.cache}/kilopix.
+# SUITE is a codename (trixie) or unstable. Unstable is served here as a frozen copy
+# whose Release file is past its Valid-Until date: that root alone is told to
+# accept it (in the root's own apt configuration, never the host's), and it has no
+# -updates or -security suites.
+#
+# Cache: $KILOPIX_DEBIAN_CACHE, or ${XDG_CACHE_HOME:-$HOME/.cache}/kilopix; each root
+# is debian-SUITE-<key> there, the key a hash of its package list.
 
 # Bumped when the way a root is made changes, so that kept roots are made anew.
-DEBIAN_ROOT_RECIPE=1
+DEBIAN_ROOT_RECIPE=2
 DEBIAN_ROOT_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 
 # The archive the host's own packages come from (main suite, then security).
@@ -108,7 +114,17 @@ debian_root_make() {
   printf '#!/bin/sh\nexit 101\n' >"$tmp/usr/sbin/policy-rc.d"
   chmod +x "$tmp/usr/sbin/policy-rc.d"
   rm -f "$tmp/etc/apt/sources.list"
-  cat >"$tmp/etc/apt/sources.list.d/debian.sources" <<EOF
+  if [ "$suite" = unstable ]; then
+    printf 'Acquire::Check-Valid-Until "false";\n' >"$tmp/etc/apt/apt.conf.d/02-frozen-unstable"
+    cat >"$tmp/etc/apt/sources.list.d/debian.sources" <<EOF
+Types: deb
+URIs: $main
+Suites: unstable
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  else
+    cat >"$tmp/etc/apt/sources.list.d/debian.sources" <<EOF
 Types: deb
 URIs: $main
 Suites: $suite $suite-updates
@@ -121,6 +137,7 @@ Suites: $suite-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
+  fi
   [ -s "$tmp/etc/hosts" ] || cp /etc/hosts "$tmp/etc/hosts"
   echo "installing $# packages" >&2
   debian_root_run "$tmp" "" "" /bin/sh -c '
@@ -139,11 +156,11 @@ debian_root_ready() {
   local suite=$1 key cache root
   shift
   key=$(printf '%s\n' "$suite" "$DEBIAN_ROOT_RECIPE" "$@" | sort | sha256sum | cut -c1-12)
-  cache=${KILOPIX_DEBIAN13_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kilopix}
-  root="$cache/debian13-$key"
+  cache=${KILOPIX_DEBIAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kilopix}
+  root="$cache/debian-$suite-$key"
   mkdir -p "$cache"
-  # One maker at a time; a second run waits for the first one's root.
-  exec 9>"$cache/debian13.lock"
+  # One maker a suite at a time; a second run waits for the first one's root.
+  exec 9>"$cache/debian-$suite.lock"
   flock 9
   if [ ! -f "$root/.kilopix-root" ]; then
     rm -rf "$root.tmp" "$root.tmp.log"
@@ -162,7 +179,7 @@ debian_root_ready() {
   fi
   # Roots of other package lists are of no further use.
   local old
-  for old in "$cache"/debian13-*; do
+  for old in "$cache/debian-$suite"-*; do
     [ "$old" = "$root" ] || [ ! -f "$old/.kilopix-root" ] || rm -rf "$old"
   done
   exec 9>&-
