@@ -21,6 +21,8 @@
 # also when a test fails or the run is interrupted.
 #
 # Usage: scripts/test-debian.sh 13|unstable [--prepare]   (--prepare: make or refresh the root only)
+# KILOPIX_TEST_STEPS as for scripts/test.sh; by default build and ctest (the fuzz
+# run and the UBSan pass are about the code and run on the host's release).
 # Build directories in the checkout: build-debian<release> (and its -fuzz, -ubsan).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,7 +40,8 @@ case "${2:-}" in
   *) echo "$usage" >&2; exit 2 ;;
 esac
 [ $# -le 2 ] || { echo "$usage" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || exec sudo --preserve-env=XDG_CACHE_HOME,KILOPIX_DEBIAN_CACHE,HOME "$0" "$@"
+[ "$(id -u)" -eq 0 ] ||
+  exec sudo --preserve-env=XDG_CACHE_HOME,KILOPIX_DEBIAN_CACHE,KILOPIX_TEST_STEPS,KILOPIX_TEST_JOBS,HOME "$0" "$@"
 "$top/scripts/deps.sh" debian-root
 . "$top/scripts/lib/debian_root.sh"
 
@@ -58,5 +61,6 @@ echo "$name root: $root ($(du -sh "$root" 2>/dev/null | cut -f1))"
 stage "build and ctest in the root"
 debian_root_run "$root" "$top" /src \
   env KILOPIX_TEST_SYSTEM_INSTALL=1 KILOPIX_BUILD_DIR="build-debian$release" \
+  KILOPIX_TEST_STEPS="${KILOPIX_TEST_STEPS:-build,ctest}" \
   ${KILOPIX_TEST_JOBS:+KILOPIX_TEST_JOBS="$KILOPIX_TEST_JOBS"} bash /src/scripts/test.sh
 stage "done"

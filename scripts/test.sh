@@ -6,15 +6,32 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 build=${KILOPIX_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON
-cmake --build "$build" --parallel "$(nproc)"
+# KILOPIX_TEST_STEPS: which of build, fuzz, ubsan and ctest to run, all by default
+# (CI builds every tier first and then tests them side by side).
+steps=${KILOPIX_TEST_STEPS:-build,fuzz,ubsan,ctest}
+step() { [[ ",$steps," == *",$1,"* ]]; }
+# Tests mostly wait for servers and compositors, so more run at once than there
+# are cores; KILOPIX_TEST_JOBS overrides.
+jobs=${KILOPIX_TEST_JOBS:-$(($(nproc) + 2))}
+# ccache keeps compiled objects outside the checkout, so that a new clone builds in
+# minutes; paths below the checkout are hashed relative to it.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+if step build; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON "${launcher[@]}"
+  cmake --build "$build" --parallel "$(nproc)"
+fi
 
 # A short libFuzzer run of the settings reader (bounded; the full suite already
 # ran a deterministic random pass of the same entry).
-if command -v clang++ >/dev/null; then
+if step fuzz && command -v clang++ >/dev/null; then
   fuzz=${KILOPIX_FUZZ_DIR:-$build-fuzz}
   cmake -S . -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DKILOPIX_FUZZ=ON >/dev/null
+        -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DKILOPIX_FUZZ=ON "${launcher[@]}" >/dev/null
   cmake --build "$fuzz" --target fuzz_settings_reader --parallel "$(nproc)" >/dev/null
   mkdir -p "$fuzz/corpus"
   cp tests/core/fixtures/*.ini "$fuzz/corpus/"
@@ -26,15 +43,19 @@ fi
 
 # The core and presenter suites once more with undefined behaviour trapped: an
 # overflow or a bad shift ends the suite instead of passing unnoticed.
-ubsan=${KILOPIX_UBSAN_DIR:-$build-ubsan}
-cmake -S . -B "$ubsan" -DCMAKE_BUILD_TYPE=Debug -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF \
-      -DBUILD_TESTING=ON -DCMAKE_CXX_FLAGS="-fsanitize=undefined -fno-sanitize-recover=all" \
-      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=undefined" >/dev/null
-cmake --build "$ubsan" --target kilopix_core_tests kilopix_presenter_tests --parallel "$(nproc)" >/dev/null
-for suite in core/kilopix_core_tests presenter/kilopix_presenter_tests; do
-  UBSAN_OPTIONS=print_stacktrace=1 "$ubsan/tests/$suite" --gtest_brief=1 >"$ubsan/${suite##*/}.log" 2>&1 ||
-    { tail -n 40 "$ubsan/${suite##*/}.log"; echo "$suite failed under UBSan"; exit 1; }
-  echo "UBSan: $suite: $(grep -E '^\[  PASSED  \]' "$ubsan/${suite##*/}.log")"
-done
+if step ubsan; then
+  ubsan=${KILOPIX_UBSAN_DIR:-$build-ubsan}
+  cmake -S . -B "$ubsan" -DCMAKE_BUILD_TYPE=Debug -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF \
+        -DBUILD_TESTING=ON -DCMAKE_CXX_FLAGS="-fsanitize=undefined -fno-sanitize-recover=all" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=undefined" "${launcher[@]}" >/dev/null
+  cmake --build "$ubsan" --target kilopix_core_tests kilopix_presenter_tests --parallel "$(nproc)" >/dev/null
+  for suite in core/kilopix_core_tests presenter/kilopix_presenter_tests; do
+    UBSAN_OPTIONS=print_stacktrace=1 "$ubsan/tests/$suite" --gtest_brief=1 >"$ubsan/${suite##*/}.log" 2>&1 ||
+      { tail -n 40 "$ubsan/${suite##*/}.log"; echo "$suite failed under UBSan"; exit 1; }
+    echo "UBSan: $suite: $(grep -E '^\[  PASSED  \]' "$ubsan/${suite##*/}.log")"
+  done
+fi
 
-ctest --test-dir "$build" --output-on-failure --timeout 300
+if step ctest; then
+  ctest --test-dir "$build" --output-on-failure --timeout 300 --parallel "$jobs"
+fi

@@ -16,6 +16,16 @@ toolchain="$top/cmake/toolchains/mingw-w64-x86_64.cmake"
 jobs=$(nproc)
 started=$(date +%s)
 stage() { echo "== windows-test: $1 ($(($(date +%s) - started)) s)"; }
+# KILOPIX_WINDOWS_STEPS: build (Qt, the program, its tests, zip and installer)
+# and test (everything under Wine), both by default.
+steps=${KILOPIX_WINDOWS_STEPS:-build,test}
+step() { [[ ",$steps," == *",$1,"* ]]; }
+# Objects kept by ccache outside the checkout, as scripts/test.sh does.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 # Qt for Windows: built once (about 20 minutes on two cores), then taken from the cache.
 stage "Qt for Windows"
@@ -28,27 +38,31 @@ qt=$(tail -n 1 "$qt_out")
 rm -f "$qt_out"
 [ -f "$qt/.complete" ] || { echo "windows-test.sh: no Qt for Windows at '$qt'" >&2; exit 1; }
 
-# GoogleTest from the sources Debian ships, built once with the same toolchain.
-stage "GoogleTest"
-gtest="$build/googletest"
-if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
-  cmake -S /usr/src/googletest -B "$build/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
-  cmake --build "$build/googletest-build" --parallel "$jobs" >/dev/null
-  cmake --install "$build/googletest-build" >/dev/null
+if step build; then
+  # GoogleTest from the sources Debian ships, built once with the same toolchain.
+  stage "GoogleTest"
+  gtest="$build/googletest"
+  if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$build/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
+    cmake --build "$build/googletest-build" --parallel "$jobs" >/dev/null
+    cmake --install "$build/googletest-build" >/dev/null
+  fi
+
+  # The whole program and its tests, sharing Qt's C++ runtime DLLs.
+  stage "kilopix.exe and the tests"
+  cmake -S "$top" -B "$build/kilopix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DKILOPIX_SHARED_RUNTIME=ON -DKILOPIX_WINDOWS_QT="$qt" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DGTest_DIR="$gtest/lib/cmake/GTest" "${launcher[@]}" >/dev/null
+  cmake --build "$build/kilopix" --parallel "$jobs"
+
+  stage "zip and installer"
+  (cd "$build/kilopix" && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+  ls -l "$build/kilopix"/kilopix-*.zip "$build/kilopix"/kilopix-*-setup.exe
 fi
-
-# The whole program and its tests, sharing Qt's C++ runtime DLLs.
-stage "kilopix.exe and the tests"
-cmake -S "$top" -B "$build/kilopix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-  -DKILOPIX_SHARED_RUNTIME=ON -DKILOPIX_WINDOWS_QT="$qt" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DGTest_DIR="$gtest/lib/cmake/GTest" >/dev/null
-cmake --build "$build/kilopix" --parallel "$jobs"
-
-stage "zip and installer"
-(cd "$build/kilopix" && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
-ls -l "$build/kilopix"/kilopix-*.zip "$build/kilopix"/kilopix-*-setup.exe
+[ -n "$(ls "$build/kilopix"/kilopix-*-setup.exe 2>/dev/null)" ] || { echo "windows-test.sh: nothing built in $build (run the build step first)" >&2; exit 1; }
+step test || { stage "done"; exit 0; }
 
 # One Wine prefix and one display for the whole run: a new prefix takes about ten
 # seconds to boot. -noreset (xvfb_start) keeps the display as it is when Wine's
