@@ -6,7 +6,7 @@ set -euo pipefail
 
 # libinput and libudev: the pointer source for Wayland compositors that report no pointer.
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb-xinput-dev libxtst-dev libinput-dev libudev-dev)
-test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev locales xvfb xauth xdotool xinput x11-utils desktop-file-utils appstream dpkg-dev file)
+test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev ccache locales xvfb xauth xdotool xinput x11-utils desktop-file-utils appstream dpkg-dev file)
 # The Wayland tests and benchmark: a headless KWin with Xwayland, its fake-input
 # protocol for moving the pointer, and the session bus tools; a headless GNOME
 # Shell, GJS for the extension's checks, and python3-gi moving its pointer over
@@ -24,7 +24,7 @@ libinput_pkgs=(umockdev libumockdev-dev udev sway seatd libseat-dev libinput-dev
 
 # Cross-building Kilopix for Windows, its zip and installer (icoutils for the .ico,
 # nsis), and running its tests under Wine, the end-to-end ones on Xvfb.
-windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix wine64 googletest icoutils nsis locales xvfb xauth xdotool x11-utils)
+windows_pkgs=(cmake make ccache g++-mingw-w64-x86-64-posix wine64 googletest icoutils nsis locales xvfb xauth xdotool x11-utils)
 # Building Qt itself for Windows from Debian's source, with the host's Qt tools.
 qt_windows_pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools)
 # KWin 6 takes an output's scale only from an output-management client, not from
