@@ -5,7 +5,7 @@
 set -euo pipefail
 
 # libinput and libudev: the pointer source for Wayland compositors that report no pointer.
-run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libxcb-xinput-dev libxtst-dev libinput-dev libudev-dev)
+run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libinput-dev libudev-dev)
 test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev ccache locales xvfb xauth xdotool xinput x11-utils desktop-file-utils appstream dpkg-dev file)
 # The Wayland tests and benchmark: a headless KWin with Xwayland, its fake-input
 # protocol for moving the pointer, and the session bus tools; a headless GNOME
