@@ -2,7 +2,8 @@
 # Whole-program benchmark of Kilopix against a bare Xlib 1 ms poller, in a private
 # Xvfb display: CPU with the pointer still and moving (~460 moves/s), the X server's
 # CPU over the same windows, peak RSS, time to the first mapped window, and the
-# accuracy of the total on scripted xdotool paths. Three repetitions, medians.
+# accuracy of the total on scripted xdotool paths. Three repetitions, medians; the
+# first window as the median of 15 starts, Kilopix and the minimal window in turn.
 # Beside the CPU figures, counts that hardly depend on the machine's load: context
 # switches (wakeups) per second at rest and per 1,000 moves, and, once, the
 # instructions per 1,000 moves of one replayed motion sequence under callgrind.
@@ -10,6 +11,7 @@
 # Usage: bench/run-idle-bench.sh
 #   KILOPIX_BENCH_SECONDS   length of each CPU window (default 20)
 #   KILOPIX_BENCH_REPS      repetitions (default 3)
+#   KILOPIX_BENCH_STARTS    alternating starts for the first window (default 15)
 #   KILOPIX_BENCH_BUILD_DIR build directory (default build-bench)
 #   KILOPIX_BENCH_CALLGRIND 0 to leave out the callgrind counts (default 1)
 #   KILOPIX_BENCH_PROFILE   a folder to keep the callgrind files in, for
@@ -170,6 +172,23 @@ for rep in $(seq "$reps"); do
   echo "repetition $rep of $reps done" >&2
 done
 
+# Time to the first mapped window: alternating starts of Kilopix and the minimal
+# window, so that a change in the machine's load falls on both alike; a median of
+# many, since one start on a shared machine can be off by half.
+starts=${KILOPIX_BENCH_STARTS:-15}
+for i in $(seq "$starts"); do
+  for prog in kilopix minimal; do
+    start_program "$prog"
+    echo "$i $prog start_ms $first_ms" >>"$results"
+    if [ "$prog" = kilopix ]; then
+      stop_program kilopix >/dev/null
+    else
+      kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
+    fi
+  done
+done
+echo "$starts alternating starts done" >&2
+
 # Instructions per 1,000 moves of one replayed sequence under callgrind (slower
 # than the CPU paths, 5 ms between moves, so that the program keeps up with the
 # moves although valgrind runs it tens of times slower), and the total it counted.
@@ -227,10 +246,10 @@ row "accuracy, collinear at ~460/s" col460_acc " %" "100 %"
 row "accuracy, alternating at ~460/s" alt460_acc " %"
 row "accuracy, alternating at ~860/s" alt860_acc " %"
 echo
-echo "| figure (median of $reps) | Kilopix | minimal Qt Widgets window | ratio | goal |"
+echo "| figure (median) | Kilopix | minimal Qt Widgets window | ratio | goal |"
 echo "| --- | --- | --- | --- | --- |"
 row "peak RSS" peak_rss_kb " kB" "≤ 1.1" minimal
-row "time to the first mapped window" first_ms " ms" "≤ 1.3" minimal
+row "time to the first mapped window ($starts alternating starts)" start_ms " ms" "≤ 1.0" minimal
 echo
 echo "Bare Xlib poller: peak RSS $(median reference peak_rss_kb) kB, first window $(median reference first_ms) ms"
 echo "Path rates reached (Kilopix runs): collinear $(median kilopix col460_rate)/s, alternating $(median kilopix alt460_rate)/s and $(median kilopix alt860_rate)/s"
