@@ -111,6 +111,9 @@ debian_root_make() {
   printf '%s\n' 'path-exclude=/usr/share/doc/*' 'path-include=/usr/share/doc/*/copyright' \
     'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/info/*' >"$tmp/etc/dpkg/dpkg.cfg.d/01-small"
   printf 'APT::Install-Recommends "false";\nAPT::Install-Suggests "false";\n' >"$tmp/etc/apt/apt.conf.d/01-small"
+  # No fsync after every unpacked file: a root cut short is never marked ready and
+  # is made anew, so nothing depends on what reached the disk.
+  echo force-unsafe-io >"$tmp/etc/dpkg/dpkg.cfg.d/02-unsafe-io"
   printf '#!/bin/sh\nexit 101\n' >"$tmp/usr/sbin/policy-rc.d"
   chmod +x "$tmp/usr/sbin/policy-rc.d"
   rm -f "$tmp/etc/apt/sources.list"
