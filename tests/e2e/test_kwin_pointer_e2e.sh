@@ -36,6 +36,8 @@ cleanup() {
 trap cleanup EXIT
 KWIN_SCALE=$scale kwin_start "$E2E_DIR/kwin.log" || unavailable "the headless KWin cannot start here"
 unset QT_QPA_PLATFORM # the program picks Xwayland itself
+# What a Plasma session says; the KWin source starts in no other.
+export XDG_CURRENT_DESKTOP=KDE
 kwin=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
   string:org.kde.KWin | awk '{print $NF}')
 
