@@ -31,7 +31,8 @@ SERVER_PID=
 stop_helpers() {
   local pid
   for pid in $FAKE_PID $SERVER_PID; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  FAKE_PID= SERVER_PID=
+  FAKE_PID=
+  SERVER_PID=
   rm -f "$XDG_RUNTIME_DIR/kilopix-wl"
 }
 trap 'stop_helpers; e2e_cleanup' EXIT
@@ -47,8 +48,8 @@ while True: time.sleep(3600)' "$wayland" &
 }
 
 failed=0
-scenario() { # name desktop compositor|stranger expected-total expect-loaded(yes|no)
-  local name=$1 desktop=$2 role=$3 want=$4 loaded=$5 log=$E2E_DIR/fake-$1.log
+scenario() { # name desktop compositor|stranger expected-total expect-loaded(yes|no) [stderr-says]
+  local name=$1 desktop=$2 role=$3 want=$4 loaded=$5 says=${6:-} log=$E2E_DIR/fake-$1.log
   if [ "$role" = compositor ]; then
     "$python" "$here/kwin_stranger.py" 100 --wayland "$wayland" >"$log" 2>&1 &
   else
@@ -69,11 +70,13 @@ scenario() { # name desktop compositor|stranger expected-total expect-loaded(yes
   local got_loaded=no total
   grep -q '^loaded ' "$log" && got_loaded=yes
   total=$(e2e_line 1)
-  if [ "$total" = "$want.000000" ] && [ "$got_loaded" = "$loaded" ] && [ "$E2E_STATUS" = 0 ]; then
+  local said=yes
+  [ -z "$says" ] || grep -q "$says" "$E2E_DIR/stderr.log" || said="no ('$says' expected on standard error)"
+  if [ "$total" = "$want.000000" ] && [ "$got_loaded" = "$loaded" ] && [ "$E2E_STATUS" = 0 ] && [ "$said" = yes ]; then
     echo "ok   $name: total $total, script loaded: $got_loaded"
   else
     echo "FAIL $name: total $total (expected $want.000000), script loaded: $got_loaded (expected $loaded)," \
-      "exit status $E2E_STATUS; the fake saw: $(tr '\n' ' ' <"$log")" >&2
+      "exit status $E2E_STATUS, said: $said; the fake saw: $(tr '\n' ' ' <"$log")" >&2
     sed 's/^/  kilopix: /' "$E2E_DIR/stderr.log" >&2
     failed=1
   fi
@@ -81,7 +84,7 @@ scenario() { # name desktop compositor|stranger expected-total expect-loaded(yes
 }
 
 scenario SwaySession sway stranger 0 no
-scenario KdeSessionStranger KDE stranger 0 no
+scenario KdeSessionStranger KDE stranger 0 no "org.kde.KWin is owned by :[0-9.]*, which is not the compositor"
 scenario KdeSessionCompositor KDE compositor 100000 yes
 [ "$failed" = 0 ] || exit 1
 echo PASS

@@ -41,6 +41,7 @@ while getent group "$gid" >/dev/null; do gid=$((gid - 1)); done
 # 50-udev-default.rules makes event nodes). Prints "tags: ...", "run: ...", the
 # stand-in's ACL and what a member of the group (and nobody else) may do with it.
 bed() { # device-file event-node with-rule
+  # shellcheck disable=SC2016 # expanded by the inner shell
   unshare --mount "${propagation[@]}" bash -c '
     set -e
     gid=$6
