@@ -36,7 +36,7 @@ while getent group "$gid" >/dev/null; do gid=$((gid - 1)); done
 { grep -v '^kilopix-pointer:' /etc/group; echo "kilopix-pointer:x:$gid:"; } >"$bed/group"
 
 # What udev makes of one mock device, with or without our rule: its TAGS= (systemd
-# 257 indents the line) and the programs it would run, then, in the same namespace,
+# 257 indents the line) and the commands it would run, then, in the same namespace,
 # those commands run on a stand-in for the node (owned root:input, 0660 as udev's
 # 50-udev-default.rules makes event nodes). Prints "tags: ...", "run: ...", the
 # stand-in's ACL and what a member of the group (and nobody else) may do with it.
@@ -56,7 +56,8 @@ bed() { # device-file event-node with-rule
     : >"$node"
     chown root:input "$node"
     chmod 0660 "$node"
-    sed -n "s/^run: .\(.*\).$/\1/p" <<<"$out" | while read -r cmd; do
+    # systemd 252 prints "run:" and the command in quotes, 257 "RUN{program} :" and the command.
+    sed -n -e "s/^run: .\(.*\).$/\1/p" -e "s/^[[:space:]]*RUN{[a-z]*} : //p" <<<"$out" | while read -r cmd; do
       echo "run: $cmd"
       case $cmd in /*) eval "${cmd//\/dev\/input\/$2/$node}" ;; esac # not builtins (uaccess)
     done
