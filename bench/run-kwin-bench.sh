@@ -69,7 +69,8 @@ loaded() { [ "$(kwin_call isScriptLoaded "string:kilopix-$1" | awk '{print $NF}'
 start_kilopix() { # [QT_QPA_PLATFORM]
   mkdir -p "$work/kilopix"
   printf '0.000000\n0\n0\n0\n0\n0\n0\n25.000000\n0\n' >"$work/kilopix/pixtrack.ini"
-  (cd "$work/kilopix" && exec env -u QT_QPA_PLATFORM ${1:+QT_QPA_PLATFORM=$1} "$kilopix" \
+  # XDG_CURRENT_DESKTOP as a Plasma session sets it: the KWin source starts in no other.
+  (cd "$work/kilopix" && exec env -u QT_QPA_PLATFORM ${1:+QT_QPA_PLATFORM=$1} XDG_CURRENT_DESKTOP=KDE "$kilopix" \
     >"$work/kilopix.stdout" 2>"$work/kilopix.stderr") &
   app_pid=$!
   for _ in $(seq 100); do loaded "$app_pid" && return 0; sleep 0.1; done

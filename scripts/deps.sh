@@ -14,12 +14,13 @@ test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev ccache locales xv
 wayland_pkgs=(kwin-wayland xwayland plasma-wayland-protocols libwayland-dev libwayland-bin wayland-protocols
               dbus dbus-bin dbus-daemon libegl-mesa0 libgl1-mesa-dri
               gnome-shell gjs python3-gi)
-# The libinput source: its udev rule is checked with udevadm in a umockdev bed,
+# The libinput source: its udev rule is checked with udevadm in a umockdev bed
+# (its read ACL with setfacl, as the rule sets it),
 # and Kilopix follows a mock mouse under a headless sway (part of test); the
 # measuring bed adds seatd's libseat, libinput's tools and headers
 # (tests/e2e/libinput_bed.sh).
-libinput_test_pkgs=(umockdev udev sway gcc)
-libinput_pkgs=(umockdev libumockdev-dev udev sway seatd libseat-dev libinput-dev libinput-tools libudev-dev
+libinput_test_pkgs=(umockdev udev acl sway gcc)
+libinput_pkgs=(umockdev libumockdev-dev udev acl sway seatd libseat-dev libinput-dev libinput-tools libudev-dev
                evemu-tools gcc)
 
 # Cross-building Kilopix for Windows, its zip and installer (icoutils for the .ico,

@@ -6,7 +6,10 @@
 #                             own (dbus-run-session) unless it already runs in one
 #   kwin_start LOG            start KWin on a 1280 x 1024 virtual output (logical
 #                             pixels; $KWIN_SCALE: its scale, 1 by default;
-#                             $KWIN_EXTRA_ARGS: more arguments); exports
+#                             $KWIN_EXTRA_ARGS: more arguments; $KWIN_WRAPPER=1:
+#                             under kwin_wayland_wrapper, which holds the Wayland
+#                             socket and runs KWin as its child, as Plasma starts
+#                             it); exports
 #                             WAYLAND_DISPLAY, DISPLAY (its Xwayland) and a private
 #                             XDG_RUNTIME_DIR; KWIN_PID holds its pid. Says why and
 #                             returns 1 when it cannot start.
@@ -51,8 +54,16 @@ kwin_start() {
   chmod +x "$KWIN_DIR/report-env"
   export XDG_RUNTIME_DIR="$KWIN_DIR/runtime"
   unset DISPLAY WAYLAND_DISPLAY
+  # The wrapper names the socket itself (wayland-0 in the private runtime folder)
+  # and finds kwin_wayland on PATH: the plain copy. Its Xwayland then needs no
+  # X authority file, as the direct start's.
+  local start=("$KWIN_DIR/kwin_wayland" --socket "kilopix-kwin-$$")
+  if [ "${KWIN_WRAPPER:-0}" = 1 ]; then
+    need_tool kwin_wayland_wrapper kwin-wayland
+    start=(env PATH="$KWIN_DIR:$PATH" KWIN_WAYLAND_NO_XAUTHORITY=1 kwin_wayland_wrapper)
+  fi
   KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 XDG_CONFIG_HOME="$KWIN_DIR/config" \
-    "$KWIN_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --scale "$scale" --socket "kilopix-kwin-$$" \
+    "${start[@]}" --virtual --width 1280 --height 1024 --scale "$scale" \
     --no-lockscreen --no-global-shortcuts --no-kactivities --xwayland ${KWIN_EXTRA_ARGS:-} "$KWIN_DIR/report-env" >"$log" 2>&1 &
   KWIN_PID=$!
   for _ in $(seq 300); do

@@ -4,7 +4,8 @@
 # connection, shows its bar through Xwayland where the settings place it, and
 # unloads the script at exit, also on SIGTERM. A run killed outright leaves its
 # script loaded; the next start unloads it. With SCALE (the output's scale, 1 by
-# default) the same logical moves count SCALE times the device pixels.
+# default) the same logical moves count SCALE times the device pixels. With
+# KWIN_WRAPPER=1 KWin runs under kwin_wayland_wrapper, as Plasma starts it.
 # Usage: test_kwin_pointer_e2e.sh KILOPIX_BINARY FAKE_POINTER_CLIENT|missing [SCALE]
 here=$(dirname "$0")
 source "$here/../../scripts/lib/kwin_headless.sh"
@@ -36,6 +37,8 @@ cleanup() {
 trap cleanup EXIT
 KWIN_SCALE=$scale kwin_start "$E2E_DIR/kwin.log" || unavailable "the headless KWin cannot start here"
 unset QT_QPA_PLATFORM # the program picks Xwayland itself
+# What a Plasma session says; the KWin source starts in no other.
+export XDG_CURRENT_DESKTOP=KDE
 kwin=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
   string:org.kde.KWin | awk '{print $NF}')
 

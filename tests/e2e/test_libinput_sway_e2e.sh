@@ -54,7 +54,7 @@ fi
 echo "$out"
 if [ -n "$closed" ]; then
   [ "$(grep -c '^log: Kilopix: no pointer device can be read here' <<<"$out")" = 1 ] || fail "not one notice of the closed devices"
-  grep -q '^log:   sudo cp .*/share/kilopix/udev/70-kilopix-pointer-uaccess.rules /etc/udev/rules.d/ && ' <<<"$out" \
+  grep -q '^log:   sudo groupadd -f --system kilopix-pointer && .* && sudo cp .*/share/kilopix/udev/70-kilopix-pointer-uaccess.rules /etc/udev/rules.d/ && ' <<<"$out" \
     || fail "the notice names no activation command"
   grep -q "^log: Kilopix: in this Wayland session a program cannot see" <<<"$out" && fail "a second notice"
   grep -q '^kilopix 0$' <<<"$out" || fail "the program saved no total"

@@ -69,7 +69,7 @@ DBusTransport::~DBusTransport()
 
 bool DBusTransport::reachable()
 {
-    if (!sessionBusKnown())
+    if (!compositor_->sessionFits() || !sessionBusKnown())
         return false;
     // A connection of our own: its unique name is the only one the compositor
     // reports to, and nothing else of the program shares it.
@@ -104,7 +104,7 @@ bool DBusTransport::listen()
     const QString service = compositor_->ownerService();
     watcher_ = new QDBusServiceWatcher(service, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &DBusTransport::ownerChanged);
-    owner_ = bus_.interface()->serviceOwner(service).value();
+    owner_ = trusted(bus_.interface()->serviceOwner(service).value());
     if (owner_.isEmpty())
         return false;
     if (compositor_->delivery() == DBusCompositor::Delivery::MethodCall) {
@@ -122,10 +122,23 @@ void DBusTransport::signalArrived(const QString& text, const QDBusMessage& messa
     (void)batchArrived(text, message.service());
 }
 
+QString DBusTransport::trusted(const QString& owner)
+{
+    if (owner.isEmpty() || compositor_->ownerTrusted(bus_, owner))
+        return owner;
+    if (!untrustedLogged_) {
+        std::fprintf(stderr,
+                     "kilopix: %s is owned by %s, which is not the compositor; its positions are ignored\n",
+                     compositor_->ownerService().toLocal8Bit().constData(), owner.toLocal8Bit().constData());
+        untrustedLogged_ = true;
+    }
+    return {};
+}
+
 void DBusTransport::ownerChanged(const QString&, const QString&, const QString& newOwner)
 {
-    owner_ = newOwner;
-    if (newOwner.isEmpty())
+    owner_ = trusted(newOwner);
+    if (owner_.isEmpty())
         return;
     // A new compositor process: its side starts afresh, where the pointer is then.
     sink_->restarted();

@@ -34,6 +34,17 @@ public:
     // The compositor's well-known bus name ("org.kde.KWin", "org.gnome.Shell").
     virtual QString ownerService() const = 0;
     virtual Delivery delivery() const = 0;
+    // Whether the session says it is this compositor's desktop; where it does
+    // not, the source does not start at all.
+    virtual bool sessionFits() const { return true; }
+    // Whether `owner` (the unique name that owns ownerService()) is the
+    // compositor's own connection; batches of any other are never counted.
+    virtual bool ownerTrusted(QDBusConnection& bus, const QString& owner)
+    {
+        (void)bus;
+        (void)owner;
+        return true;
+    }
 
     // Sets the compositor side up over `bus` (Kilopix's own connection, whose
     // object and subscriptions are already in place). False when this compositor
@@ -67,6 +78,8 @@ public:
 
 private:
     bool listen();
+    // `owner` when it is the compositor's own connection, else empty.
+    QString trusted(const QString& owner);
     void ownerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
 
 private slots:
@@ -77,9 +90,10 @@ private:
     compositor::BatchSink* sink_ = nullptr;
     QDBusConnection bus_;
     QString busName_;    // the private connection's name, for disconnecting
-    QString owner_;      // the compositor's unique name now; empty while it is gone
+    QString owner_;      // the compositor's unique name now; empty while it is gone or untrusted
     bool setUp_ = false; // the compositor side is set up: tear it down at the end
     bool rejectedLogged_ = false;
+    bool untrustedLogged_ = false;
     bool malformedLogged_ = false;
     QDBusServiceWatcher* watcher_ = nullptr;
 };

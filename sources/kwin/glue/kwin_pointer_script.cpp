@@ -1,7 +1,11 @@
 #include "kwin_pointer_script.h"
 
+#include "compositor_process.h"
+#include "compositor_source/compositor_owner.h"
+#include "compositor_source/session_desktop.h"
 #include "kwin_source/kwin_script.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
@@ -105,6 +109,26 @@ bool writePrivate(const QString& path, const std::string& text)
 }
 
 } // namespace
+
+bool KWinPointerScript::sessionFits() const
+{
+    return compositor::sessionSays(compositor::currentDesktopEnv(), compositor::kKde);
+}
+
+bool KWinPointerScript::ownerTrusted(QDBusConnection& bus, const QString& owner)
+{
+    compositor::OwnerFacts facts;
+    facts.user = getuid();
+    QDBusConnectionInterface* dbus = bus.interface();
+    const QDBusReply<uint> pid = dbus->servicePid(owner);
+    const QDBusReply<uint> uid = dbus->serviceUid(owner);
+    if (pid.isValid() && uid.isValid()) {
+        facts.owner = compositor::ProcessId{pid.value(), uid.value()};
+        facts.ownerParent = parentPid(pid.value());
+    }
+    facts.wayland = waylandServer();
+    return compositor::ownerIsCompositor(facts);
+}
 
 bool KWinPointerScript::setUp(QDBusConnection& bus, std::vector<NoticeReport>&)
 {

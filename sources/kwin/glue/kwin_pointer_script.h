@@ -3,7 +3,8 @@
 // kwin_script.h). It is written at start into the user's runtime folder, private
 // to the user, loaded under this run's plugin name and started; at exit it is
 // unloaded and its file removed. The file of a run that crashed stays and names
-// that run's plugin, which the next start unloads.
+// that run's plugin, which the next start unloads. Only in a session that says
+// it is KDE's, and only with KWin's own connection (the Wayland server's process).
 
 #include "dbus_transport.h"
 
@@ -15,6 +16,8 @@ class KWinPointerScript final : public DBusCompositor {
 public:
     QString ownerService() const override { return QStringLiteral("org.kde.KWin"); }
     Delivery delivery() const override { return Delivery::MethodCall; }
+    bool sessionFits() const override;
+    bool ownerTrusted(QDBusConnection& bus, const QString& owner) override;
     bool setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices) override;
     void tearDown(QDBusConnection& bus) override;
 

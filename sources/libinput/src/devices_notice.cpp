@@ -6,7 +6,10 @@ namespace kilopix::libinput_source {
 
 std::string activationCommand(std::string_view rulePath)
 {
-    std::string c = "sudo cp ";
+    // The rule lets the group kilopix-pointer read pointer nodes: the group, the
+    // user in it (from the next login), then the rule.
+    std::string c = "sudo groupadd -f --system kilopix-pointer && sudo usermod -aG kilopix-pointer \"$USER\" "
+                    "&& sudo cp ";
     c += rulePath;
     c += " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger "
          "--subsystem-match=input --action=change";
@@ -19,11 +22,12 @@ NoticeReport devicesClosedNotice(std::string_view rulePath)
     NoticeReport n{Notice::PointerDevicesClosed, {}, {}};
     n.text = "V této relaci Wayland nemůže Kilopix číst myš ani touchpad, a proto počítá jen pohyb "
              "nad svými vlastními okny. Čtení ukazovacích zařízení (ne klávesnice) zapnete jednou "
-             "tímto příkazem v terminálu a novým spuštěním Kilopixu:\n\n"
+             "tímto příkazem v terminálu; platí od příštího přihlášení:\n\n"
              + command;
     n.log = "Kilopix: no pointer device can be read here, so only movement over Kilopix's windows\n"
-            "is counted. To let the user of the seat read pointer devices (never keyboards), run once:\n  "
-            + command + "\nand start Kilopix again.\n";
+            "is counted. To let this user read pointer devices (never keyboards, never write to them),\n"
+            "run once:\n  "
+            + command + "\nthen log out and in again.\n";
     return n;
 }
 

@@ -2,12 +2,12 @@
 
 #include "libinput_source/device_filter.h"
 
+#include "device_open.h"
 #include "libinput_library.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
@@ -53,15 +53,12 @@ int openRestricted(const char* path, int flags, void* data)
     auto* state = static_cast<LibinputReader::State*>(data);
     if (deviceUse(tagsOf(state->f, state->udevContext, path)) == DeviceUse::Refuse)
         return -EACCES;
-    int fd = ::open(path, flags);
-    // Reading is all Kilopix needs; the uaccess rule may grant only that.
-    if (fd < 0 && (errno == EACCES || errno == EPERM) && (flags & O_ACCMODE) != O_RDONLY)
-        fd = ::open(path, (flags & ~O_ACCMODE) | O_RDONLY);
+    // Reading is all Kilopix needs, and all the udev rule grants.
+    const int fd = openForReading(path, flags);
     if (fd < 0) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM)
+        if (fd == -EACCES || fd == -EPERM)
             ++state->counts.denied;
-        return -error;
+        return fd;
     }
     ++state->counts.opened;
     return fd;

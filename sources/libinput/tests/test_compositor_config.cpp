@@ -121,12 +121,15 @@ TEST(DevicesNotice, NamesTheOneCommandThatTurnsTheRuleOn)
     const auto n = kilopix::libinput_source::devicesClosedNotice("/usr/share/kilopix/udev/70-k.rules");
     EXPECT_EQ(n.kind, kilopix::Notice::PointerDevicesClosed);
     const std::string command =
+        "sudo groupadd -f --system kilopix-pointer && sudo usermod -aG kilopix-pointer \"$USER\" && "
         "sudo cp /usr/share/kilopix/udev/70-k.rules /etc/udev/rules.d/ && sudo udevadm "
         "control --reload && sudo udevadm trigger --subsystem-match=input --action=change";
     EXPECT_EQ(kilopix::libinput_source::activationCommand("/usr/share/kilopix/udev/70-k.rules"), command);
     EXPECT_NE(n.text.find(command), std::string::npos);
     EXPECT_NE(n.text.find("počítá jen pohyb nad svými vlastními okny"), std::string::npos);
+    EXPECT_NE(n.text.find("platí od příštího přihlášení"), std::string::npos);
     EXPECT_NE(n.log.find(command), std::string::npos);
+    EXPECT_NE(n.log.find("log out and in again"), std::string::npos);
     EXPECT_EQ(n.log.back(), '\n');
 }
 

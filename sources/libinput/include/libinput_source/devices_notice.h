@@ -1,8 +1,9 @@
 #pragma once
 // What the user is told where Kilopix may read no pointer device: why it counts
 // only over its own windows, and the one command that turns the shipped udev
-// rule on (`rulePath`, where the package put it), or that installs the
-// libraries the source loads when it starts.
+// rule on (`rulePath`, where the package put it; it takes the user into the
+// rule's group, from the next login), or that installs the libraries the source
+// loads when it starts.
 
 #include "presenter/notice.h"
 
