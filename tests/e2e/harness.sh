@@ -64,7 +64,7 @@ e2e_setup() {
   need_tool xwininfo x11-utils
   trap e2e_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
-  # A private runtime folder, as a login session has: the one-run lock lives there.
+  # A private runtime folder, as a login session has (the desktops' sockets live there).
   export XDG_RUNTIME_DIR=$E2E_DIR/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 
