@@ -48,7 +48,11 @@ LoadResult SettingsStore::load(MeterState& s, SettingsOps& ops, std::string_view
     }
 
     // With nothing read every step still runs with the values the run has.
-    const int firstUnread = applySettingsText(s, ops, decimalSeparator, read.bytes);
+    int firstMissing = 0;
+    int firstUnread = applySettingsText(s, ops, decimalSeparator, read.bytes, &firstMissing);
+    // Values past what was read of a longer file are not missing but unread.
+    if (firstUnread == 0 && read.bytes.size() >= kMaxRead)
+        firstUnread = firstMissing;
     if (read.status == ReadStatus::Read) {
         health_ = firstUnread == 0 ? FileHealth::Complete : FileHealth::Damaged;
         result.firstUnreadValue = firstUnread;
