@@ -270,6 +270,36 @@ private slots:
         f.reset(); // the exit save fails with a message on stderr, nothing else
     }
 
+    // A notice never covers the bar, wherever the bar stands: below it, or above it
+    // at the bottom of the screen.
+    void aNoticeNeverCoversTheBar_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::newRow("bar_at_200") << QStringLiteral("200");
+        QTest::newRow("bar_at_the_bottom")
+            << QString::number(QGuiApplication::primaryScreen()->geometry().bottom() - 20);
+    }
+    void aNoticeNeverCoversTheBar()
+    {
+        QFETCH(QString, top);
+        auto f = start(settingsLines({{6, top}}));
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        f->notify({kilopix::Notice::LockUnavailable, "Zámek", "lock\n"});
+        auto* box = f->findChild<QMessageBox*>(QStringLiteral("noticeBox"));
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY2(!box->frameGeometry().intersects(f->frameGeometry()),
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4 over the bar at %5,%6")
+                                .arg(box->frameGeometry().x())
+                                .arg(box->frameGeometry().y())
+                                .arg(box->frameGeometry().width())
+                                .arg(box->frameGeometry().height())
+                                .arg(f->frameGeometry().x())
+                                .arg(f->frameGeometry().y())));
+        box->close();
+    }
+
     // A box with an offer: never modal, plain text, its button runs the offer once
     // and "Zavřít" runs nothing.
     void offerBoxRunsItsOfferOnlyOnItsButton()
