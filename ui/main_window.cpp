@@ -296,11 +296,10 @@ void TForm1::setTaskbarTitle(const std::string& title)
 namespace {
 
 // Beside the bar, never over it, whatever the desktop would do with a box of the
-// bar: below it, or above it where the screen ends below.
+// bar: below it, or above it where the screen ends below. Also before the bar is
+// first shown (a notice of the start), where the file put it.
 void placeBesideBar(QWidget* box, const QWidget* bar)
 {
-    if (!bar->isVisible())
-        return;
     constexpr int kGap = 8;
     const QRect barFrame = bar->frameGeometry();
     const QSize size = box->sizeHint().expandedTo(box->minimumSizeHint());
@@ -320,7 +319,7 @@ void showBesideBar(QWidget* box, const QWidget* bar)
 {
     placeBesideBar(box, bar);
     box->show();
-    if (bar->isVisible() && box->frameGeometry().intersects(bar->frameGeometry())) {
+    if (box->frameGeometry().intersects(bar->frameGeometry())) {
         const QRect barFrame = bar->frameGeometry();
         const int above = barFrame.top() - 8 - box->frameGeometry().height();
         box->move(box->frameGeometry().left(), above >= 0 ? above : barFrame.bottom() + 9);

@@ -89,6 +89,7 @@ InstanceLock InstanceLock::acquire(const fs::path& settingsFile)
             return InstanceLock(State::Unavailable, error);
         struct stat named {};
         bool made = false;
+        bool creating = false;
         int fd = -1;
         if (::stat(real.c_str(), &named) == 0) {
             // A folder, FIFO or device is never written, and never opened for writing.
@@ -97,6 +98,7 @@ InstanceLock InstanceLock::acquire(const fs::path& settingsFile)
             fd = ::open(real.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         } else if (errno == ENOENT) {
             // Nothing to lock yet: the lock makes the file, which the start then fills.
+            creating = true;
             fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
             made = fd >= 0;
         } else {
@@ -104,7 +106,7 @@ InstanceLock InstanceLock::acquire(const fs::path& settingsFile)
         }
         if (fd < 0) {
             const int e = errno;
-            if (e == ENOENT || e == EEXIST || e == ELOOP)
+            if ((e == ENOENT && !creating) || e == EEXIST || e == ELOOP)
                 continue; // removed, made or made a link meanwhile: look again
             if (mayNotWrite(e))
                 return InstanceLock(State::Held); // nothing of ours can reach the file

@@ -116,7 +116,7 @@ for name in "${cases[@]}"; do
   start_in "$second" "$case/second.log"
   second_pid=$E2E_PID
   box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "$name: the second run showed no message: $(cat "$case/second.log")"
-  ! e2e_bar_shown || e2e_fail "$name: the second run counts beside the first: $(cat "$case/second.log")"
+  if e2e_own_bar >/dev/null; then e2e_fail "$name: the second run counts beside the first: $(cat "$case/second.log")"; fi
   xdotool windowfocus --sync "$box" key Return
   e2e_until 10 e2e_ended || e2e_fail "$name: the second run did not end after its message"
   wait "$second_pid" && status=0 || status=$?
@@ -143,7 +143,7 @@ if [ -z "$only" ] || [ "$only" = quiet_without_runtime_folder ]; then
   e2e_wait_bar
   # The lock is taken before the bar is made, so its notice would be out by now.
   ! grep -q 'one-run lock' "$case/run.log" || e2e_fail "a notice without a runtime folder: $(cat "$case/run.log")"
-  e2e_expect_eq "windows shown without a runtime folder" 1 "$(e2e_shown_windows)"
+  e2e_expect_eq "windows shown without a runtime folder" 1 "$(e2e_own_windows | wc -l)"
   e2e_stop
   echo "ok: without a runtime folder the run is locked and says nothing"
 fi

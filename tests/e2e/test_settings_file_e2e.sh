@@ -39,7 +39,7 @@ e2e_expect_eq "total counted by the first run" "1500.000000" "$(e2e_line 1)"
 # The program's shown windows other than the bar (which is 181 pixels wide).
 notices() {
   local win
-  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
+  for win in $(e2e_own_windows); do
     xwininfo -id "$win" | grep -q 'Width: 181$' || echo "$win"
   done
 }
@@ -69,8 +69,7 @@ e2e_wait_bar
 e2e_until 10 notice_shown || e2e_fail "no box about the lock"
 grep -q 'runs without the one-run lock: another program holds a read lock' "$E2E_DIR/stderr.log" ||
   e2e_fail "no line on stderr about the lock"
-bar=$(xdotool search --onlyvisible --pid "$E2E_PID" '' | while read -r w; do
-  xwininfo -id "$w" | grep -q 'Width: 181$' && echo "$w"; done)
+bar=$(e2e_own_bar) || e2e_fail "no bar"
 for box in $(notices); do
   ! overlap "$(geometry "$box")" "$(geometry "$bar")" ||
     e2e_fail "the box ($(geometry "$box")) covers the bar ($(geometry "$bar"))"
