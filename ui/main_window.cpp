@@ -295,12 +295,14 @@ void TForm1::setTaskbarTitle(const std::string& title)
 
 namespace {
 
+constexpr int kNoticeGap = 8; // between the bar and a box beside it
+
 // Beside the bar, never over it, whatever the desktop would do with a box of the
 // bar: below it, or above it where the screen ends below. Also before the bar is
 // first shown (a notice of the start), where the file put it.
 void placeBesideBar(QWidget* box, const QWidget* bar)
 {
-    constexpr int kGap = 8;
+    constexpr int kGap = kNoticeGap;
     const QRect barFrame = bar->frameGeometry();
     const QSize size = box->sizeHint().expandedTo(box->minimumSizeHint());
     const QRect area = bar->screen() ? bar->screen()->availableGeometry() : QRect();
@@ -321,8 +323,9 @@ void showBesideBar(QWidget* box, const QWidget* bar)
     box->show();
     if (box->frameGeometry().intersects(bar->frameGeometry())) {
         const QRect barFrame = bar->frameGeometry();
-        const int above = barFrame.top() - 8 - box->frameGeometry().height();
-        box->move(box->frameGeometry().left(), above >= 0 ? above : barFrame.bottom() + 9);
+        const int above = barFrame.top() - kNoticeGap - box->frameGeometry().height();
+        const int top = bar->screen() ? bar->screen()->availableGeometry().top() : 0;
+        box->move(box->frameGeometry().left(), above >= top ? above : barFrame.bottom() + 1 + kNoticeGap);
     }
 }
 
