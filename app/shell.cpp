@@ -82,9 +82,7 @@ int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
 
     // One run per settings file, held until the process ends.
     // A second run tells why and ends before it touches the file.
-    const kilopix::InstanceLock instanceLock = kilopix::InstanceLock::acquire(
-        kilopix::kSettingsFileName,
-        std::filesystem::path(qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString()));
+    const kilopix::InstanceLock instanceLock = kilopix::InstanceLock::acquire(kilopix::kSettingsFileName);
     if (instanceLock.heldElsewhere()) {
         std::fprintf(stderr, "kilopix: another run already writes %s; this one ends\n",
                      kilopix::kSettingsFileName);

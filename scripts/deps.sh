@@ -6,7 +6,9 @@ set -euo pipefail
 
 # libinput and libudev: the pointer source for Wayland compositors that report no pointer.
 run_pkgs=(cmake g++ make pkg-config qt6-base-dev libx11-dev libinput-dev libudev-dev)
-test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev ccache locales xvfb xauth xdotool xinput x11-utils desktop-file-utils appstream dpkg-dev file)
+# python3: the settings e2e holds a read lock on the file with its fcntl module.
+test_pkgs=(libgtest-dev libbenchmark-dev clang libclang-rt-dev ccache locales xvfb xauth xdotool xinput x11-utils desktop-file-utils appstream dpkg-dev file
+           python3)
 # The Wayland tests and benchmark: a headless KWin with Xwayland, its fake-input
 # protocol for moving the pointer, and the session bus tools; a headless GNOME
 # Shell, GJS for the extension's checks, and python3-gi moving its pointer over

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kilopix::ui {
 
 QString defaultApplicationTitle(const QString& executablePath)
@@ -291,6 +293,44 @@ void TForm1::setTaskbarTitle(const std::string& title)
         taskbarEntry_->setWindowTitle(text);
 }
 
+namespace {
+
+constexpr int kNoticeGap = 8; // between the bar and a box beside it
+
+// Beside the bar, never over it, whatever the desktop would do with a box of the
+// bar: below it, or above it where the screen ends below. Also before the bar is
+// first shown (a notice of the start), where the file put it.
+void placeBesideBar(QWidget* box, const QWidget* bar)
+{
+    constexpr int kGap = kNoticeGap;
+    const QRect barFrame = bar->frameGeometry();
+    const QSize size = box->sizeHint().expandedTo(box->minimumSizeHint());
+    const QRect area = bar->screen() ? bar->screen()->availableGeometry() : QRect();
+    int y = barFrame.bottom() + 1 + kGap;
+    if (area.isValid() && y + size.height() > area.bottom()
+        && barFrame.top() - kGap - size.height() >= area.top())
+        y = barFrame.top() - kGap - size.height();
+    int x = barFrame.left();
+    if (area.isValid())
+        x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    box->move(x, y);
+}
+
+// Shown, then moved off the bar again should the real frame have been larger.
+void showBesideBar(QWidget* box, const QWidget* bar)
+{
+    placeBesideBar(box, bar);
+    box->show();
+    if (box->frameGeometry().intersects(bar->frameGeometry())) {
+        const QRect barFrame = bar->frameGeometry();
+        const int above = barFrame.top() - kNoticeGap - box->frameGeometry().height();
+        const int top = bar->screen() ? bar->screen()->availableGeometry().top() : 0;
+        box->move(box->frameGeometry().left(), above >= top ? above : barFrame.bottom() + 1 + kNoticeGap);
+    }
+}
+
+} // namespace
+
 void TForm1::showNotice(kilopix::Notice, const std::string& text)
 {
     // Never modal: the box must not hold up the exit, the end of the session or a
@@ -300,7 +340,7 @@ void TForm1::showNotice(kilopix::Notice, const std::string& text)
     box->setObjectName(QStringLiteral("noticeBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->show();
+    showBesideBar(box, this);
 }
 
 void TForm1::showOffer(kilopix::Notice, const std::string& text, const std::string& offer,
@@ -320,7 +360,7 @@ void TForm1::showOffer(kilopix::Notice, const std::string& text, const std::stri
         if (b == yes && accept)
             accept();
     });
-    box->show();
+    showBesideBar(box, this);
 }
 
 void TForm1::setDisplayInterval(int ms) { Timer2->setInterval(ms); }

@@ -2,6 +2,7 @@
 #include "kilopix/atomic_file.h"
 
 #include "error_text.h"
+#include "instance_lock_handover.h"
 #include "link_resolve.h"
 #include "posix_fd.h"
 #include "stale_temps.h"
@@ -128,10 +129,13 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
         err = errnoText("cannot write", errno);
     else if (err.empty() && ::fsync(fd.get()) != 0)
         err = errnoText("cannot flush to disk", errno);
+    // The one-run lock is on the file: the new one is locked before it has the name.
+    detail::LockHandover handover(real, exists ? &st : nullptr, fd.get());
     if (!fd.close() && err.empty())
         err = errnoText("cannot close", errno);
     if (err.empty() && ::rename(tmp.c_str(), real.c_str()) != 0)
         err = errnoText("cannot replace the file", errno);
+    handover.finish(err.empty());
     if (!err.empty()) {
         ::unlink(tmp.c_str());
         return {err};

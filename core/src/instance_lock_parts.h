@@ -2,6 +2,7 @@
 // What both systems' instance locks share.
 
 #include <cstdint>
+#include <filesystem>
 
 namespace kilopix::detail {
 
@@ -21,5 +22,10 @@ struct Identities {
 };
 
 enum class Take { Taken, Busy, Failed };
+
+// Whether `file` is the empty file this process's lock made at the start, because
+// there was none: the start then writes the defaults into it as into a missing
+// file. Never on Windows, where the lock makes no file.
+bool lockMadeFile(const std::filesystem::path& file);
 
 } // namespace kilopix::detail

@@ -52,7 +52,7 @@ Take takeMutex(const std::string& name, std::intptr_t& handle, std::string& erro
 
 } // namespace
 
-InstanceLock InstanceLock::acquire(const fs::path& settingsFile, const fs::path&)
+InstanceLock InstanceLock::acquire(const fs::path& settingsFile)
 {
     fs::path real;
     std::string error;
@@ -77,6 +77,8 @@ InstanceLock InstanceLock::acquire(const fs::path& settingsFile, const fs::path&
         return InstanceLock(State::Unavailable, error);
     return lock;
 }
+
+bool detail::lockMadeFile(const fs::path&) { return false; }
 
 void InstanceLock::release()
 {

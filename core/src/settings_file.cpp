@@ -31,13 +31,15 @@ std::string textModeView(std::string_view raw)
 } // namespace
 
 int applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
-                      std::string_view contents)
+                      std::string_view contents, int* firstMissing)
 {
     SettingsLineReader in(textModeView(contents), decimalSeparator);
     for (const SettingsLine& line : kSettingsLines) {
         in.startLine(line.number);
         line.read(in, s, ops);
     }
+    if (firstMissing)
+        *firstMissing = in.firstMissing();
     return in.firstUnread();
 }
 

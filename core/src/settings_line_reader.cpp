@@ -20,7 +20,8 @@ void SettingsLineReader::integer(std::int32_t& target)
 {
     if (stopped_)
         return failed();
-    skipSpace();
+    if (atEnd())
+        return;
     const std::string_view rest = std::string_view(text_).substr(pos_);
     std::size_t i = 0;
     if (i < rest.size() && (rest[i] == '+' || rest[i] == '-'))
@@ -58,6 +59,16 @@ void SettingsLineReader::failed()
 {
     if (firstUnread_ == 0)
         firstUnread_ = line_;
+}
+
+bool SettingsLineReader::atEnd()
+{
+    skipSpace();
+    if (pos_ < text_.size())
+        return false;
+    if (firstMissing_ == 0)
+        firstMissing_ = line_;
+    return true;
 }
 
 void SettingsLineReader::skipSpace()

@@ -29,6 +29,8 @@ public:
     {
         if (stopped_)
             return failed();
+        if (atEnd())
+            return;
         Float v = target;
         std::size_t length = 0;
         const NumberScan o = scanCNumber(std::string_view(text_).substr(pos_), v, length);
@@ -48,8 +50,12 @@ public:
     // A flag is on only for exactly 1; an unreadable flag keeps its value.
     void flag(bool& target);
 
-    // The line (1 to 9) of the first value that could not be read or was refused; 0 if none.
+    // The line (1 to 9) of the first value that could not be read or was refused; 0 if
+    // none. A value after the end of the text (a short file, an empty one, one ended
+    // by Ctrl-Z) is not there to fail: it keeps its value and is no damage.
     int firstUnread() const { return firstUnread_; }
+    // The line of the first value missing after the end of the text; 0 if none.
+    int firstMissing() const { return firstMissing_; }
 
 private:
     // Text that is no number stays in front of the reading position, so every
@@ -57,6 +63,8 @@ private:
     void stop();
     void failed();
     void skipSpace();
+    // Only blanks are left: the values from here on are missing, not unreadable.
+    bool atEnd();
 
     std::string text_;
     std::string separator_;
@@ -64,6 +72,7 @@ private:
     bool stopped_ = false;
     int line_ = 0;
     int firstUnread_ = 0;
+    int firstMissing_ = 0;
 };
 
 } // namespace kilopix

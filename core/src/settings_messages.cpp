@@ -62,10 +62,8 @@ std::string czechReason(std::string_view reason)
         return "je to složka";
     if (endsWith(reason, "no free name for the copy"))
         return "všechna jména pro kopii jsou obsazená";
-    if (endsWith(reason, "(XDG_RUNTIME_DIR is not set)"))
-        return "není nastavená proměnná XDG_RUNTIME_DIR";
-    if (endsWith(reason, "is not a private folder of this user"))
-        return "složka XDG_RUNTIME_DIR nepatří jen vám";
+    if (endsWith(reason, "holds a read lock on the settings file"))
+        return "jiný program drží na souboru zámek pro čtení";
     return std::string(reason);
 }
 
@@ -131,7 +129,8 @@ std::string lockUnavailableText(std::string_view reason)
     return "Kilopix nemohl ověřit, zda do souboru " + kFile + " nezapisuje jiná spuštěná kopie ("
            + czechReason(reason)
            + "). Počítá dál, ale dvě kopie spuštěné nad týmž souborem by si navzájem přepisovaly "
-             "naměřenou vzdálenost. Zámek se zakládá ve složce $XDG_RUNTIME_DIR, která má patřit jen vám.";
+             "naměřenou vzdálenost. Zámek se zakládá přímo na souboru "
+           + kFile + "; ukončete program, který ho drží, a Kilopix spusťte znovu.";
 }
 
 std::string secondInstanceText()

@@ -3,6 +3,7 @@
 #include "kilopix/atomic_file.h"
 
 #include "damaged_copy.h"
+#include "instance_lock_parts.h"
 
 #include <utility>
 
@@ -26,7 +27,10 @@ LoadResult SettingsStore::load(MeterState& s, SettingsOps& ops, std::string_view
 {
     LoadResult result;
     FileRead read = readSmallFile(file_, kMaxRead, faults_);
-    const bool missing = read.status == ReadStatus::Missing;
+    // The file the one-run lock had to make to have something to lock is as missing.
+    const bool missing =
+        read.status == ReadStatus::Missing
+        || (read.status == ReadStatus::Read && read.bytes.empty() && detail::lockMadeFile(file_));
     if (missing) {
         result.firstRunWrite = save(SettingsKind::FirstRun, s);
         result.createdDefaults = result.firstRunWrite.ok;
@@ -44,7 +48,11 @@ LoadResult SettingsStore::load(MeterState& s, SettingsOps& ops, std::string_view
     }
 
     // With nothing read every step still runs with the values the run has.
-    const int firstUnread = applySettingsText(s, ops, decimalSeparator, read.bytes);
+    int firstMissing = 0;
+    int firstUnread = applySettingsText(s, ops, decimalSeparator, read.bytes, &firstMissing);
+    // Values past what was read of a longer file are not missing but unread.
+    if (firstUnread == 0 && read.bytes.size() >= kMaxRead)
+        firstUnread = firstMissing;
     if (read.status == ReadStatus::Read) {
         health_ = firstUnread == 0 ? FileHealth::Complete : FileHealth::Damaged;
         result.firstUnreadValue = firstUnread;

@@ -19,10 +19,24 @@ std::optional<double> fromScan(NumberScan scan, double value)
     return std::nullopt;
 }
 
+// "0x1A": a hexadecimal number for strtod, but the dialog asks for a decimal one,
+// and a decimal reading takes only the 0 in front of the x.
+bool hexadecimal(std::string_view text)
+{
+    std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+    if (i == std::string_view::npos)
+        return false;
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    return text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+}
+
 } // namespace
 
 std::optional<double> parseCalibrationText(std::string_view text, std::string_view decimalPoint)
 {
+    if (hexadecimal(text))
+        return 0.0;
     double value = 0.0;
     std::size_t length = 0;
     const NumberScan scan = scanCNumber(text, value, length);

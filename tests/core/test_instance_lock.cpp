@@ -1,21 +1,29 @@
 // The one-run lock: two runs conflict exactly when they would write the same
-// file, and nobody but the same user can hold them off.
+// file, whoever runs them and however they reach it, and nobody who may not write
+// the file can hold them off.
 #include "kilopix/instance_lock.h"
 
 #include "temp_dir.h"
+#include "kilopix/atomic_file.h"
 #include "kilopix/settings_file.h"
+#include "kilopix/settings_store.h"
+
+#include "recording_ops.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -31,22 +39,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A settings folder and a private runtime folder, as a session has them.
+// Two settings folders, x with a file.
 struct Places {
     TempDir dir;
-    fs::path runtime() const { return dir.path() / "runtime"; }
     fs::path folder(const char* name) const { return dir.path() / name; }
     fs::path file(const char* name) const { return folder(name) / kilopix::kSettingsFileName; }
     Places()
     {
-        fs::create_directory(runtime());
-        fs::permissions(runtime(), fs::perms::owner_all);
         for (const char* name : {"x", "y"})
             fs::create_directory(folder(name));
         std::ofstream(file("x")) << "5.000000\n";
     }
-    InstanceLock acquire(const fs::path& file) const { return InstanceLock::acquire(file, runtime()); }
+    static InstanceLock acquire(const fs::path& file) { return InstanceLock::acquire(file); }
 };
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::set<std::string> names(const fs::path& dir)
 {
@@ -98,6 +109,39 @@ TEST(InstanceLock, OtherNamesOfTheSameFolderCount)
     EXPECT_TRUE(p.acquire(p.file("link")).heldElsewhere());
 }
 
+// A run that saves puts a new file in place of the one it locked: the lock goes
+// with it, and stays one lock.
+TEST(InstanceLock, ASaveKeepsTheLockOnTheNewFile)
+{
+    Places p;
+    std::optional<InstanceLock> first(p.acquire(p.file("x")));
+    ASSERT_TRUE(first->held()) << first->error();
+    for (int save = 0; save < 3; ++save)
+        ASSERT_EQ(kilopix::replaceFile(p.file("x"), "6.000000\r\n").error, "");
+    EXPECT_TRUE(p.acquire(p.file("x")).heldElsewhere());
+    first.reset();
+    EXPECT_TRUE(p.acquire(p.file("x")).held());
+}
+
+// With no file yet the lock makes one, empty, to have something to lock; the start
+// then writes the defaults into it as into a missing file.
+TEST(InstanceLock, AMissingFileIsMadeLockedAndFilledWithTheDefaults)
+{
+    Places p;
+    const InstanceLock first = p.acquire(p.file("y"));
+    ASSERT_TRUE(first.held()) << first.error();
+    EXPECT_EQ(contents(p.file("y")), "");
+    EXPECT_TRUE(p.acquire(p.file("y")).heldElsewhere());
+    kilopix::SettingsStore store(p.file("y"));
+    kilopix::MeterState s;
+    kilopix::test::RecordingOps ops;
+    const kilopix::LoadResult r = store.load(s, ops, ".");
+    EXPECT_TRUE(r.createdDefaults);
+    EXPECT_EQ(r.health, kilopix::FileHealth::Missing);
+    EXPECT_EQ(contents(p.file("y")).substr(0, 10), "0.000000\r\n");
+    EXPECT_TRUE(p.acquire(p.file("y")).heldElsewhere());
+}
+
 TEST(InstanceLock, AMissingFolderTakesNoLock)
 {
     Places p;
@@ -107,20 +151,34 @@ TEST(InstanceLock, AMissingFolderTakesNoLock)
 }
 
 #ifndef _WIN32
-TEST(InstanceLock, NoRuntimeFolderTakesNoLockAndSaysWhy)
+// A start from su, cron or ssh has no runtime folder; the lock needs none.
+TEST(InstanceLock, NeedsNoRuntimeFolder)
 {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = runtime ? runtime : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
     Places p;
-    const InstanceLock lock = InstanceLock::acquire(p.file("x"), {});
-    EXPECT_EQ(lock.state(), InstanceLock::State::Unavailable);
-    EXPECT_NE(lock.error().find("XDG_RUNTIME_DIR"), std::string::npos);
+    {
+        const InstanceLock lock = p.acquire(p.file("x"));
+        EXPECT_TRUE(lock.held()) << lock.error();
+        EXPECT_TRUE(p.acquire(p.file("x")).heldElsewhere());
+    }
+    if (runtime)
+        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
-// A runtime folder others may enter could hold a lock file of theirs.
-TEST(InstanceLock, ARuntimeFolderOthersMayEnterTakesNoLock)
+// Nothing but the lock: a file this run may not write, or one that is no regular
+// file, is never saved over, so it needs none, and says nothing.
+TEST(InstanceLock, AFileThatIsNeverWrittenNeedsNoLock)
 {
     Places p;
-    fs::permissions(p.runtime(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-    EXPECT_EQ(p.acquire(p.file("x")).state(), InstanceLock::State::Unavailable);
+    ASSERT_EQ(::mkfifo(p.file("y").c_str(), 0600), 0);
+    const InstanceLock fifo = p.acquire(p.file("y"));
+    EXPECT_EQ(fifo.state(), InstanceLock::State::Held);
+    EXPECT_TRUE(p.acquire(p.file("y")).held()); // nothing was locked
+    fs::remove(p.file("y"));
+    fs::create_directory(p.file("y"));
+    EXPECT_EQ(p.acquire(p.file("y")).state(), InstanceLock::State::Held);
 }
 
 // The run names its file relatively, in its working folder: the lock needs no
@@ -129,37 +187,40 @@ TEST(InstanceLock, AFolderBelowAnUnsearchableParentIsStillLocked)
 {
     if (!kilopix::test::modeBitsBind())
         GTEST_SKIP() << "mode bits do not bind root (the unprivileged ctest run covers it)";
-    TempDir runtime;
-    fs::permissions(runtime.path(), fs::perms::owner_all);
     TempDir parent;
     fs::create_directory(parent.path() / "work");
     const fs::path previous = fs::current_path();
     fs::current_path(parent.path() / "work");
     fs::permissions(parent.path(), fs::perms::owner_read | fs::perms::owner_write);
     {
-        const InstanceLock first = InstanceLock::acquire(kilopix::kSettingsFileName, runtime.path());
+        const InstanceLock first = InstanceLock::acquire(kilopix::kSettingsFileName);
         EXPECT_TRUE(first.held()) << first.error();
-        EXPECT_TRUE(InstanceLock::acquire(kilopix::kSettingsFileName, runtime.path()).heldElsewhere());
+        EXPECT_TRUE(InstanceLock::acquire(kilopix::kSettingsFileName).heldElsewhere());
     }
     fs::permissions(parent.path(), fs::perms::owner_all);
     fs::current_path(previous);
 }
 
-// Nothing in the settings folder, and nothing left once the run is over.
+// Nothing beside the settings file, the file as it was, and nothing left once the
+// run is over.
 TEST(InstanceLock, LeavesNothingBehind)
 {
     Places p;
+    fs::permissions(p.file("x"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     {
         const InstanceLock lock = p.acquire(p.file("x"));
         ASSERT_TRUE(lock.held()) << lock.error();
+        EXPECT_EQ(names(p.dir.path()), (std::set<std::string>{"x", "y"}));
         EXPECT_EQ(names(p.folder("x")), std::set<std::string>{kilopix::kSettingsFileName});
-        EXPECT_EQ(names(p.runtime()).size(), 1u);
     }
-    EXPECT_TRUE(names(p.runtime()).empty());
+    EXPECT_EQ(names(p.folder("x")), std::set<std::string>{kilopix::kSettingsFileName});
+    EXPECT_EQ(contents(p.file("x")), "5.000000\n");
+    EXPECT_EQ(fs::status(p.file("x")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// A lock file of a run that was killed: no process holds it, so it blocks nothing.
-TEST(InstanceLock, ALockFileLeftByAKilledRunBlocksNothing)
+// A run that was killed: its lock went with it, so it blocks nothing.
+TEST(InstanceLock, AKilledRunBlocksNothing)
 {
     Places p;
     const pid_t child = ::fork();
@@ -172,7 +233,6 @@ TEST(InstanceLock, ALockFileLeftByAKilledRunBlocksNothing)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(names(p.runtime()).size(), 1u);
     EXPECT_TRUE(p.acquire(p.file("x")).held());
 }
 #endif
@@ -266,6 +326,96 @@ int inChild(Body body)
     return WEXITSTATUS(status);
 }
 
+// A second writer of the first run's file that appears or arrives while the first
+// runs; in every case it is refused, whoever it is and however it reaches the file.
+struct WriterCase {
+    const char* name;
+    const char* (*arrange)(const Places&); // after the first run took its lock; why it cannot run, or nullptr
+    const char* second;                    // the second run's settings file, under the places
+    bool anotherUser;                      // the second run is nobody's
+};
+
+// The file and the folders open to everyone.
+const char* openToAll(const Places& p)
+{
+    if (const char* why = rootOnly())
+        return why;
+    for (const fs::path& f : {p.dir.path(), p.folder("x"), p.folder("y"), p.file("x")})
+        fs::permissions(f, fs::perms::all);
+    return nullptr;
+}
+
+// Runs `body` as nobody in a child process; 2 when it cannot become nobody.
+template <typename Body>
+int asNobody(Body body)
+{
+    return inChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
+            || ::setresuid(65534, 65534, 65534) != 0)
+            return 2;
+        return body();
+    });
+}
+
+const WriterCase kWriterCases[] = {
+    {"HardLinkMadeWhileTheFirstRuns",
+     [](const Places& p) -> const char* {
+         fs::create_hard_link(p.file("x"), p.file("y"));
+         return nullptr;
+     },
+     "y/pixtrack.ini", false},
+    // The save put a new file in place of the one locked at the start.
+    {"HardLinkMadeAfterASave",
+     [](const Places& p) -> const char* {
+         if (!kilopix::replaceFile(p.file("x"), "6.000000\r\n").error.empty())
+             return "the save failed";
+         fs::create_hard_link(p.file("x"), p.file("y"));
+         return nullptr;
+     },
+     "y/pixtrack.ini", false},
+    {"SameFileAfterASave",
+     [](const Places& p) -> const char* {
+         return kilopix::replaceFile(p.file("x"), "6.000000\r\n").error.empty() ? nullptr : "the save failed";
+     },
+     "x/pixtrack.ini", false},
+    {"AnotherUserInTheSameFolder", openToAll, "x/pixtrack.ini", true},
+    {"AnotherUserThroughAHardLink",
+     [](const Places& p) -> const char* {
+         if (const char* why = openToAll(p))
+             return why;
+         fs::create_hard_link(p.file("x"), p.file("y"));
+         return nullptr;
+     },
+     "y/pixtrack.ini", true},
+};
+
+class SecondWriter : public testing::TestWithParam<WriterCase> {};
+
+TEST_P(SecondWriter, IsRefused)
+{
+    const WriterCase& c = GetParam();
+    Places p;
+    const InstanceLock first = p.acquire(p.file("x"));
+    ASSERT_TRUE(first.held()) << first.error();
+    if (const char* why = c.arrange(p))
+        GTEST_SKIP() << why;
+    const fs::path second = p.dir.path() / c.second;
+    if (!c.anotherUser) {
+        const InstanceLock lock = p.acquire(second);
+        EXPECT_TRUE(lock.heldElsewhere()) << lock.error();
+        return;
+    }
+    const int rc = asNobody([&] { return InstanceLock::acquire(second).heldElsewhere() ? 0 : 1; });
+    if (rc == 2)
+        GTEST_SKIP() << "cannot become nobody here";
+    EXPECT_EQ(rc, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SecondWriter, testing::ValuesIn(kWriterCases),
+                         [](const testing::TestParamInfo<WriterCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
 // Abstract sockets belong to a network namespace; a file lock does not.
 TEST(InstanceLock, ARunInAnotherNetworkNamespaceIsRefused)
 {
@@ -283,6 +433,94 @@ TEST(InstanceLock, ARunInAnotherNetworkNamespaceIsRefused)
         GTEST_SKIP() << "cannot make a network namespace here";
     EXPECT_EQ(rc, 0);
 }
+
+// Another user who may read the file but not write it, doing what it can while
+// this user's run starts: the run is never held off as if by a second run, and
+// it says so when it cannot take its lock.
+struct BlockerCase {
+    const char* name;
+    bool (*hold)(const fs::path& file); // as nobody; false when it could not
+    InstanceLock::State expected;
+};
+
+const BlockerCase kBlockerCases[] = {
+    // Their Kilopix may not write the file, so takes no lock at all.
+    {"TheirRun",
+     [](const fs::path& file) {
+         static std::optional<InstanceLock> theirs;
+         theirs.emplace(InstanceLock::acquire(file));
+         return !theirs->heldElsewhere();
+     },
+     InstanceLock::State::Held},
+    {"TheirReadLock",
+     [](const fs::path& file) {
+         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+         struct flock fl {};
+         fl.l_type = F_RDLCK;
+         fl.l_whence = SEEK_SET;
+         return fd >= 0 && ::fcntl(fd, F_SETLK, &fl) == 0;
+     },
+     InstanceLock::State::Unavailable},
+    {"TheirWriteLockAttempt",
+     [](const fs::path& file) {
+         // The file cannot be opened for writing, so no write lock can be had.
+         return ::open(file.c_str(), O_WRONLY | O_CLOEXEC) < 0 && errno == EACCES;
+     },
+     InstanceLock::State::Held},
+};
+
+class Blocker : public testing::TestWithParam<BlockerCase> {};
+
+TEST_P(Blocker, DoesNotHoldTheRunOff)
+{
+    const BlockerCase& c = GetParam();
+    if (const char* why = rootOnly())
+        GTEST_SKIP() << why;
+    Places p;
+    fs::permissions(p.file("x"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                                     | fs::perms::others_read);
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        char held = 0;
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0
+            && ::setresuid(65534, 65534, 65534) == 0)
+            held = c.hold(p.file("x")) ? 'y' : 'n';
+        (void)!::write(ready[1], &held, 1);
+        char end;
+        (void)!::read(done[0], &end, 1); // holds on until the parent is done
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    if (held == 0) {
+        ::close(done[1]);
+        ::waitpid(other, nullptr, 0);
+        GTEST_SKIP() << "cannot become nobody here";
+    }
+    EXPECT_EQ(held, 'y') << "the other user could not do its part";
+    {
+        const InstanceLock lock = p.acquire(p.file("x"));
+        EXPECT_EQ(lock.state(), c.expected) << lock.error();
+        EXPECT_FALSE(lock.heldElsewhere());
+    }
+    ::close(done[1]);
+    ::waitpid(other, nullptr, 0);
+    ::close(ready[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Blocker, testing::ValuesIn(kBlockerCases),
+                         [](const testing::TestParamInfo<BlockerCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // Another user (through setpriv, as the permission cases) locks everything it can
 // reach: the settings file, its folder, and a lock file where it may make one.
@@ -317,10 +555,6 @@ TEST(InstanceLock, AnotherUserCannotBlock)
             ::usleep(10'000);
     }
     EXPECT_TRUE(holding) << "the other user's locks were never taken";
-    // It may not make anything in this user's runtime folder.
-    const std::string touch = "setpriv --reuid=65534 --regid=65534 --clear-groups touch "
-                              + (p.runtime() / "theirs.lock").string() + " 2>/dev/null";
-    EXPECT_NE(::system(touch.c_str()), 0);
 
     const InstanceLock lock = p.acquire(p.file("x"));
     EXPECT_TRUE(lock.held()) << lock.error();

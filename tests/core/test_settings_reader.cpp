@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Reader, testing::Values(
     [](const testing::TestParamInfo<ReaderCase>& i) { return std::string(i.param.name); });
 // clang-format on
 
-// Which value a damaged file fails at first: 0 when all nine are read.
+// Which value a damaged file fails at first: 0 when every value there is read.
 struct DamageCase {
     const char* name;
     std::string contents;
@@ -176,11 +176,18 @@ INSTANTIATE_TEST_SUITE_P(Table, FirstUnreadValue, testing::Values(
     DamageCase{"UnknownCodesAndFlagsAreValues", "1\n7\n2\n3\n0\n0\n-1\n25\n9\n", 0},
     DamageCase{"ExtraLinesAreNoDamage", std::string(kDefaults) + "more\r\n", 0},
     DamageCase{"ByteOrderMarkIsNoDamage", "\xEF\xBB\xBF" + std::string(kDefaults), 0},
-    DamageCase{"EmptyFile", "", 1},
+    // Missing values are no damage: nothing that was in the file is lost.
+    DamageCase{"EmptyFile", "", 0},
+    DamageCase{"BlankLinesOnly", "\r\n \r\n\t\r\n", 0},
+    DamageCase{"OnlyLineOne", "42.125000\r\n", 0},
+    DamageCase{"EightValues", "0\n1\n0\n0\n200\n200\n0\n25\n", 0},
+    DamageCase{"CtrlZAtTheStart", "\x1a" + std::string(kDefaults), 0},
+    DamageCase{"CtrlZAfterThreeValues", "3.25\r\n0\r\n1\r\n\x1a" "1\r\n10\r\n", 0},
+    // A value that is there and cannot be read is.
     DamageCase{"NulAtTheStart", std::string("\0" "1\n", 3), 1},
-    DamageCase{"CtrlZAtTheStart", "\x1a" + std::string(kDefaults), 1},
     DamageCase{"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" + std::string(kDefaults), 1},
-    DamageCase{"EightValues", "0\n1\n0\n0\n200\n200\n0\n25\n", 9},
+    DamageCase{"LettersInLineTwoOfAShortFile", "5\nkm\n", 2},
+    DamageCase{"LettersBeforeACtrlZ", "5\n1\nx\x1a", 3},
     DamageCase{"OutOfRangeValueThenTheRest", "0\n1\n0\n0\n2147483648\n200\n0\n25\n0\n", 5},
     DamageCase{"UnsavableCalibration", "0\n1\n0\n0\n200\n200\n0\n0.0000001\n0\n", 8}),
     [](const testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });

@@ -355,7 +355,7 @@ const FileCase kFileCases[] = {
     // The copy's name is a link: nothing is written through it, the next name is used.
     FileCase{"DamagedNameIsALink", posixOnly,
              [](Folder& f) {
-                 writeFile(f.file(), "77.000000\r\n1\r\n");
+                 writeFile(f.file(), "77.000000\r\n1\r\nx\r\n");
                  writeFile(f.other() / "victim", "keep");
                  fs::create_symlink(f.other() / "victim", f.work() / "pixtrack.ini.damaged");
              },
@@ -364,24 +364,24 @@ const FileCase kFileCases[] = {
                  EXPECT_EQ(readFile(f.other() / "victim"), "keep");
                  EXPECT_TRUE(fs::is_symlink(f.work() / "pixtrack.ini.damaged"));
                  EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged.1");
-                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged.1"), "77.000000\r\n1\r\n");
+                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged.1"), "77.000000\r\n1\r\nx\r\n");
              }},
 #endif
     FileCase{"DamagedNameIsAFolder", always,
              [](Folder& f) {
-                 writeFile(f.file(), "77.000000\r\n1\r\n");
+                 writeFile(f.file(), "77.000000\r\n1\r\nx\r\n");
                  fs::create_directory(f.work() / "pixtrack.ini.damaged");
              },
              FileHealth::Damaged, true,
              [](const Folder& f, const LoadResult&, const SaveResult& r) {
                  EXPECT_TRUE(fs::is_directory(f.work() / "pixtrack.ini.damaged"));
                  EXPECT_EQ(r.keptAside, f.work() / "pixtrack.ini.damaged.1");
-                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged.1"), "77.000000\r\n1\r\n");
+                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged.1"), "77.000000\r\n1\r\nx\r\n");
              }},
     // Read-only: the user's way of saying "keep it", for root too.
     FileCase{"DamagedNameIsAReadOnlyFile", always,
              [](Folder& f) {
-                 writeFile(f.file(), "77.000000\r\n1\r\n");
+                 writeFile(f.file(), "77.000000\r\n1\r\nx\r\n");
                  writeFile(f.work() / "pixtrack.ini.damaged", "kept by hand");
                  fs::permissions(f.work() / "pixtrack.ini.damaged", fs::perms::owner_read);
              },
@@ -438,11 +438,38 @@ const FileCase kFileCases[] = {
             EXPECT_EQ(readFile(f.file()), kSavedFromDefaults);
             EXPECT_EQ(names(f.work()), (std::set<std::string>{kSettingsFileName, "pixtrack.ini.damaged"}));
         }},
-    FileCase{"FewerThanNineValuesAreKeptAside", always,
-             [](Folder& f) { writeFile(f.file(), "77.000000\r\n1\r\n"); }, FileHealth::Damaged, true,
+    // Nothing that was in the file is lost, so nothing is kept aside or told.
+    FileCase{"FewerThanNineValuesAreNoDamage", always,
+             [](Folder& f) { writeFile(f.file(), "77.000000\r\n1\r\n"); }, FileHealth::Complete, true,
+             [](const Folder& f, const LoadResult& l, const SaveResult& r) {
+                 EXPECT_EQ(l.firstUnreadValue, 0);
+                 EXPECT_TRUE(r.keptAside.empty());
+                 EXPECT_EQ(names(f.work()), std::set<std::string>{kSettingsFileName});
+                 EXPECT_EQ(readFile(f.file()).substr(0, 13), "1077.000000\r\n");
+             }},
+    FileCase{"AnEmptyFileIsNoDamage", always, [](Folder& f) { writeFile(f.file(), ""); },
+             FileHealth::Complete, true,
+             [](const Folder& f, const LoadResult& l, const SaveResult& r) {
+                 EXPECT_FALSE(l.createdDefaults); // read as it is, not written over at the start
+                 EXPECT_TRUE(r.keptAside.empty());
+                 EXPECT_EQ(names(f.work()), std::set<std::string>{kSettingsFileName});
+                 EXPECT_EQ(readFile(f.file()).substr(0, 13), "1000.000000\r\n");
+             }},
+    FileCase{"ACtrlZEndedFileIsNoDamage", always,
+             [](Folder& f) {
+                 writeFile(f.file(), "77.000000\r\n1\r\n\x1a"
+                                     "garbage");
+             },
+             FileHealth::Complete, true,
+             [](const Folder& f, const LoadResult&, const SaveResult& r) {
+                 EXPECT_TRUE(r.keptAside.empty());
+                 EXPECT_EQ(names(f.work()), std::set<std::string>{kSettingsFileName});
+             }},
+    FileCase{"AnUnreadableLineOfAShortFileIsKeptAside", always,
+             [](Folder& f) { writeFile(f.file(), "77.000000\r\n1\r\nx\r\n"); }, FileHealth::Damaged, true,
              [](const Folder& f, const LoadResult& l, const SaveResult&) {
                  EXPECT_EQ(l.firstUnreadValue, 3);
-                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), "77.000000\r\n1\r\n");
+                 EXPECT_EQ(readFile(f.work() / "pixtrack.ini.damaged"), "77.000000\r\n1\r\nx\r\n");
                  EXPECT_EQ(readFile(f.file()).substr(0, 13), "1077.000000\r\n");
              }}
 #ifdef __linux__

@@ -11,6 +11,8 @@
 #   e2e_start [VAR=value...]  start the program in $E2E_DIR (pid in $E2E_PID)
 #   e2e_wait_file             wait until pixtrack.ini exists
 #   e2e_window_by_title RE    wait for a window of the program whose title matches
+#   e2e_own_windows           the shown windows that are the program's own
+#   e2e_own_bar               the program's own bar window, if it is shown
 #   e2e_title WIN             _NET_WM_NAME of a window
 #   e2e_title_is WIN TITLE    whether it is TITLE; e2e_map_state_is WIN STATE likewise
 #   e2e_ended                 whether the program has ended; e2e_not CMD... negates CMD
@@ -64,7 +66,7 @@ e2e_setup() {
   need_tool xwininfo x11-utils
   trap e2e_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-e2e.XXXXXX")
-  # A private runtime folder, as a login session has: the one-run lock lives there.
+  # A private runtime folder, as a login session has (the desktops' sockets live there).
   export XDG_RUNTIME_DIR=$E2E_DIR/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -113,6 +115,24 @@ e2e_bar_shown() {
   local win
   for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
     xwininfo -id "$win" | grep -q 'Width: 181$' && return 0
+  done
+  return 1
+}
+
+# The shown top-level windows that carry the program's _NET_WM_PID (xdotool's --pid
+# alone, with a name to match, also lists every other client's windows).
+e2e_own_windows() {
+  local win
+  for win in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    xprop -id "$win" _NET_WM_PID 2>/dev/null | grep -q "= $E2E_PID\$" && echo "$win"
+  done
+  return 0
+}
+# The program's own bar, if it is shown.
+e2e_own_bar() {
+  local win
+  for win in $(e2e_own_windows); do
+    xwininfo -id "$win" | grep -q 'Width: 181$' && { echo "$win"; return 0; }
   done
   return 1
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The settings file is never lost to another run or to a file the start could not
 # read: a second run in the same folder says so and ends without touching the file
-# while the first goes on counting; without a private runtime folder for the lock
-# the run counts and says so; a FIFO, and a file only its owner may write
+# while the first goes on counting; with the lock held off by another program's
+# read lock the run counts and says so, in a box beside the bar; a FIFO, and a file only its owner may write
 # (mode 0200, run as an unprivileged user), are left as they were by the exit.
 # Usage: test_settings_file_e2e.sh KILOPIX_BINARY
 source "$(dirname "$0")/harness.sh"
@@ -35,25 +35,50 @@ e2e_stop
 e2e_expect_eq "exit status of the first run" 0 "$E2E_STATUS"
 e2e_expect_eq "total counted by the first run" "1500.000000" "$(e2e_line 1)"
 
-# --- no private runtime folder: no lock, the run goes on and says so ------------
-# A box of the program besides the bar (which is 181 pixels wide).
-notice_shown() {
+# --- a read lock of another program: the run goes on and says so, beside the bar --
+# The program's shown windows other than the bar (which is 181 pixels wide).
+notices() {
   local win
-  for win in $(xdotool search --onlyvisible --pid "$E2E_PID" '' 2>/dev/null); do
-    xwininfo -id "$win" | grep -q 'Width: 181$' || return 0
+  for win in $(e2e_own_windows); do
+    xwininfo -id "$win" | grep -q 'Width: 181$' || echo "$win"
   done
-  return 1
+}
+notice_shown() { [ -n "$(notices)" ]; }
+# "x y width height" of a window.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+overlap() {
+  local ax ay aw ah bx by bw bh
+  read -r ax ay aw ah <<<"$1"
+  read -r bx by bw bh <<<"$2"
+  [ "$ax" -lt $((bx + bw)) ] && [ "$bx" -lt $((ax + aw)) ] && [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
 }
 e2e_write_settings 1000.000000 0 0 0 200 200 0 25.000000 0
+python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1])
+fcntl.lockf(f, fcntl.LOCK_SH)
+print("locked", flush=True)
+time.sleep(100)' "$file" >"$E2E_DIR/reader.log" 2>&1 &
+reader=$!
+e2e_until 10 grep -q locked "$E2E_DIR/reader.log" || e2e_fail "the reader took no lock: $(cat "$E2E_DIR/reader.log")"
 e2e_move 500 600
-e2e_start XDG_RUNTIME_DIR=
+e2e_start
 e2e_wait_bar
-e2e_until 10 notice_shown || e2e_fail "no box about the missing lock"
-grep -q 'runs without the one-run lock: no private runtime folder' "$E2E_DIR/stderr.log" ||
-  e2e_fail "no line on stderr about the missing lock"
-echo "ok: without a runtime folder the run says so in a box and on stderr"
+e2e_until 10 notice_shown || e2e_fail "no box about the lock"
+grep -q 'runs without the one-run lock: another program holds a read lock' "$E2E_DIR/stderr.log" ||
+  e2e_fail "no line on stderr about the lock"
+bar=$(e2e_own_bar) || e2e_fail "no bar"
+for box in $(notices); do
+  ! overlap "$(geometry "$box")" "$(geometry "$bar")" ||
+    e2e_fail "the box ($(geometry "$box")) covers the bar ($(geometry "$bar"))"
+done
+echo "ok: with the lock held off the run says so in a box beside the bar and on stderr"
 e2e_move 800 200 # 500 px from (500,600)
 e2e_stop
+kill "$reader"
+wait "$reader" 2>/dev/null || true
 e2e_expect_eq "total counted without a lock" "1500.000000" "$(e2e_line 1)"
 
 # --- a FIFO named pixtrack.ini: the start does not block, the exit keeps it ------

@@ -270,6 +270,43 @@ private slots:
         f.reset(); // the exit save fails with a message on stderr, nothing else
     }
 
+    // A notice never covers the bar, wherever the bar stands (below it, or above it
+    // at the bottom of the screen), and also when it comes before the bar is shown,
+    // as a notice of the start does.
+    void aNoticeNeverCoversTheBar_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<bool>("barShownFirst");
+        const QString bottom = QString::number(QGuiApplication::primaryScreen()->geometry().bottom() - 20);
+        QTest::newRow("bar_at_200") << QStringLiteral("200") << true;
+        QTest::newRow("bar_at_the_bottom") << bottom << true;
+        QTest::newRow("notice_of_the_start") << QStringLiteral("200") << false;
+        QTest::newRow("notice_of_the_start_at_the_bottom") << bottom << false;
+    }
+    void aNoticeNeverCoversTheBar()
+    {
+        QFETCH(QString, top);
+        QFETCH(bool, barShownFirst);
+        auto f = start(settingsLines({{6, top}}));
+        if (barShownFirst)
+            f->show();
+        f->notify({kilopix::Notice::LockUnavailable, "Zámek", "lock\n"});
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        auto* box = f->findChild<QMessageBox*>(QStringLiteral("noticeBox"));
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY2(!box->frameGeometry().intersects(f->frameGeometry()),
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4 over the bar at %5,%6")
+                                .arg(box->frameGeometry().x())
+                                .arg(box->frameGeometry().y())
+                                .arg(box->frameGeometry().width())
+                                .arg(box->frameGeometry().height())
+                                .arg(f->frameGeometry().x())
+                                .arg(f->frameGeometry().y())));
+        box->close();
+    }
+
     // A box with an offer: never modal, plain text, its button runs the offer once
     // and "Zavřít" runs nothing.
     void offerBoxRunsItsOfferOnlyOnItsButton()

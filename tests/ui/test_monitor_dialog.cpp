@@ -210,11 +210,8 @@ void TestMonitorDialog::okStoresParsedValue_data()
     QTest::newRow("czech_comma_after_exponent") << "cs_CZ" << "2e1,5" << 20.0f;
     QTest::newRow("czech_leading_comma") << "cs_CZ" << " ,5e2" << 50.0f;
     QTest::newRow("czech_second_comma_stops") << "cs_CZ" << "27,5,25" << 27.5f;
-    QTest::newRow("czech_hex_fraction_comma") << "cs_CZ" << "0x1,bp4" << 27.0f;
     QTest::newRow("thousands_of_digits") << "en_US"
         << QStringLiteral("1") + QString(5000, QLatin1Char('0')) + QStringLiteral("e-4999") << 10.0f;
-    QTest::newRow("hexadecimal") << "en_US" << "0x1A" << 26.0f;
-    QTest::newRow("hex_fraction_exponent") << "en_US" << "0x1.bp4" << 27.0f;
     QTest::newRow("beyond_default_line_edit_limit") << "en_US"
         << QStringLiteral("2") + QString(40000, QLatin1Char('0')) + QStringLiteral("e-39999") << 20.0f;
     QTest::newRow("largest_float") << "en_US" << "3.4028234e38" << 3.4028234e38f;
@@ -252,6 +249,11 @@ void TestMonitorDialog::okRefusesUnusableValue_data()
     QTest::newRow("negative") << "-5";
     QTest::newRow("two_signs") << "+-5";
     QTest::newRow("hex_prefix_without_digits") << "0x";
+    // Hexadecimal text is no decimal number: only the 0 in front of the x is read.
+    QTest::newRow("hexadecimal") << "0x1A";
+    QTest::newRow("hexadecimal_upper_case_with_sign") << " +0X1A";
+    QTest::newRow("hex_fraction_exponent") << "0x1.bp4";
+    QTest::newRow("czech_hex_fraction_comma") << "0x1,bp4";
     QTest::newRow("beyond_double_range") << "1e400";
     QTest::newRow("beyond_float_range") << "3.5e38";
     QTest::newRow("below_double_range") << "1e-400";

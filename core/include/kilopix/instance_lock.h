@@ -13,16 +13,17 @@ namespace kilopix {
 // in any way. It is taken on the identity of the file the saves really write
 // (after symbolic links are followed, as the writer follows them), never on a
 // spelling of its path: two runs conflict exactly when they would write the same
-// file, through a bind mount, a link or a hard link too.
+// file, through a bind mount, a link, a hard link made at any time, from another
+// mount namespace or as another user who may write it.
 //
-// On Linux and other POSIX systems: an advisory lock (flock) on a file in the
-// user's private runtime folder ($XDG_RUNTIME_DIR: a folder of this user that no
-// one else may enter), "kilopix-dir-<device>-<inode>.lock" after the folder the
-// file is in, and, when the file has more than one hard link, also
-// "kilopix-file-<device>-<inode>.lock" after the file itself. Only this user can
-// make or lock files there, so another user can never keep Kilopix from starting;
-// a killed run's lock goes with its process, and a lock file left behind blocks
-// nothing. Nothing is put into the settings file's folder.
+// On Linux and other POSIX systems: a write lock (an open file description's
+// lock, flock where there is none) on the settings file itself, made empty when
+// there is none yet; a save that renames a new file over it locks the new file
+// first. Taking a write lock needs the file open for writing, so no one who may
+// not write the file can hold it against us; a read lock of another program only
+// keeps the lock from being taken, and the run says so. A file this run may not
+// write, or that is no regular file, needs no lock: none of its saves goes through.
+// Nothing else is made, and no runtime folder is needed.
 //
 // On Windows: named mutexes "Local\kilopix-dir-<volume serial>-<file index>" (and
 // "-file-" for a file with more than one hard link), of the same identities.
@@ -31,14 +32,11 @@ public:
     enum class State {
         Held,          // this process holds the lock
         HeldElsewhere, // another run of this user writes the same file
-        Unavailable,   // the lock could not be taken; the run goes on without one
+        Unavailable,   // the lock could not be taken; the run goes on and says so
     };
 
-    // `settingsFile` as the run names it (relative to the working folder or not);
-    // `runtimeFolder` the user's private runtime folder, empty when there is none
-    // (no lock then). Windows needs no folder.
-    static InstanceLock acquire(const std::filesystem::path& settingsFile,
-                                const std::filesystem::path& runtimeFolder);
+    // `settingsFile` as the run names it (relative to the working folder or not).
+    static InstanceLock acquire(const std::filesystem::path& settingsFile);
 
     InstanceLock(InstanceLock&& other) noexcept;
     InstanceLock& operator=(InstanceLock&& other) noexcept;
@@ -57,15 +55,15 @@ public:
 
 private:
     struct Hold {
-        std::intptr_t handle = -1;  // locked descriptor or mutex handle; -1 for none
-        std::filesystem::path file; // the lock file, removed on release (POSIX)
+        std::intptr_t handle = -1; // locked descriptor or mutex handle; -1 for none
     };
 
     explicit InstanceLock(State state, std::string error = {});
     void release();
 
     State state_;
-    std::array<Hold, 2> holds_{}; // the folder's and, for a hard-linked file, the file's
+    // POSIX: the settings file's; Windows: the folder's and, for a hard-linked file, the file's.
+    std::array<Hold, 2> holds_{};
     std::string error_;
 };
 

@@ -78,9 +78,11 @@ LoadResult loadSettings(MeterState& s, SettingsOps& ops, std::string_view decima
 
 // Applies the values of a file's contents (the reader proper, without file access).
 // A UTF-8 byte-order mark at the start is skipped. Returns the position (1 to 9) of
-// the first value that could not be read or was refused, 0 when all nine were read.
+// the first value that could not be read or was refused, 0 when every value there
+// was read: values missing after the end of the text keep theirs and are no damage;
+// `firstMissing`, when given, is set to the first of them (0 for none).
 int applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalSeparator,
-                      std::string_view contents);
+                      std::string_view contents, int* firstMissing = nullptr);
 
 // The nine lines of a kind, each ended by CR LF. `current` is the window position
 // for the exit kind.

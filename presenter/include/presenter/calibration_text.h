@@ -9,10 +9,11 @@
 
 namespace kilopix {
 
-// The number at the start of `text` by C `strtod` rules; 0 when the text holds no
-// number. The full stop is a decimal point whatever the locale, and so is the
-// locale's own separator `decimalPoint`, which the field shows: the value shown must
-// come back unchanged. Nothing when the number is not finite or does not fit a double.
+// The decimal number at the start of `text` by C `strtod` rules; 0 when the text
+// holds no number, and for hexadecimal text ("0x1A"), read as the 0 in front of it. The full stop is a
+// decimal point whatever the locale, and so is the locale's own separator `decimalPoint`, which the field
+// shows: the value shown must come back unchanged. Nothing when the number is not finite or does not fit a
+// double.
 std::optional<double> parseCalibrationText(std::string_view text, std::string_view decimalPoint);
 
 // The parsed text narrowed to a float; nothing when it would narrow to infinity.
