@@ -3,6 +3,7 @@
 #include "text_rules.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace kilopix::libinput_source {
 
@@ -177,6 +178,9 @@ private:
 
     bool attributes(XmlElement& e)
     {
+        // The names so far: a search of the element's attributes for each new one
+        // would make an element of many attributes quadratic.
+        std::unordered_set<std::string> names;
         for (;;) {
             const std::size_t before = pos_;
             skipSpace();
@@ -187,9 +191,8 @@ private:
             std::string key;
             if (!name(key))
                 return false;
-            for (const auto& [k, v] : e.attributes)
-                if (k == key)
-                    return false;
+            if (!names.insert(key).second)
+                return false;
             skipSpace();
             if (peek() != '=')
                 return false;
