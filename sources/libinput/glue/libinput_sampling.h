@@ -63,7 +63,7 @@ private:
     bool hyprStale_ = false;                // Hyprland's last reading failed
     bool swayUnreached_ = false;            // sway's socket could not be used
     QSocketNotifier* swayNotifier_ = nullptr;
-    bool swayEnded_ = false;                // sway closed its IPC connection
+    bool swayEnded_ = false; // sway closed its IPC connection
     // sway's events that say something changed: read this long after the first
     // of a burst, once for all of it.
     static constexpr int kSwayEventsMs = 200;

@@ -38,7 +38,8 @@ bool isOwnSocketPath(const std::string& path)
         return false;
     const uid_t me = ::geteuid();
     // Each link on the way: one of another user could point anywhere at any time.
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
         struct stat st {};
         if (::lstat(path.substr(0, slash).c_str(), &st) != 0)
             return false;

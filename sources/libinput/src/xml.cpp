@@ -41,6 +41,7 @@ private:
     const XmlLimits& limits_;
     std::size_t pos_ = 0;
     std::size_t elements_ = 0;
+    std::size_t attributes_ = 0;
 
     bool atEnd() const { return pos_ >= s_.size(); }
     char peek() const { return atEnd() ? '\0' : s_[pos_]; }
@@ -191,7 +192,7 @@ private:
             std::string key;
             if (!name(key))
                 return false;
-            if (!names.insert(key).second)
+            if (++attributes_ > limits_.maxAttributes || !names.insert(key).second)
                 return false;
             skipSpace();
             if (peek() != '=')

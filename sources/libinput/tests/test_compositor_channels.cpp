@@ -91,6 +91,7 @@ int listenAt(const std::string& path, int backlog = 8)
 std::vector<std::string> queuedConnections(int listener)
 {
     std::vector<std::string> out;
+    ::fcntl(listener, F_SETFL, O_NONBLOCK);
     for (;;) {
         const int c = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (c < 0)
@@ -287,20 +288,20 @@ using Wake = sway::Connection::Wake;
 INSTANTIATE_TEST_SUITE_P(
     Streams, SwayEventStream,
     ::testing::Values(
-        EventStreamCase{"nothing_yet", "", false, Wake::Nothing},
-        EventStreamCase{"input_event", sway::encode(sway::kInputEvent, R"({"change":"libinput_config"})"),
+        EventStreamCase{"NothingYet", "", false, Wake::Nothing},
+        EventStreamCase{"InputEvent", sway::encode(sway::kInputEvent, R"({"change":"libinput_config"})"),
                         false, Wake::Changed},
-        EventStreamCase{"output_event", sway::encode(sway::kOutputEvent, "{}"), false, Wake::Changed},
-        EventStreamCase{"half_an_event", sway::encode(sway::kInputEvent, "{}").substr(0, 10), false,
+        EventStreamCase{"OutputEvent", sway::encode(sway::kOutputEvent, "{}"), false, Wake::Changed},
+        EventStreamCase{"HalfAnEvent", sway::encode(sway::kInputEvent, "{}").substr(0, 10), false,
                         Wake::Nothing},
-        EventStreamCase{"subscription_taken", sway::encode(sway::kSubscribe, R"({"success": true})"), false,
+        EventStreamCase{"SubscriptionTaken", sway::encode(sway::kSubscribe, R"({"success": true})"), false,
                         Wake::Nothing},
-        EventStreamCase{"subscription_refused", sway::encode(sway::kSubscribe, R"({"success": false})"),
-                        false, Wake::Closed},
-        EventStreamCase{"broken_framing", "this is no i3-ipc frame", false, Wake::Closed},
-        EventStreamCase{"closed", "", true, Wake::Closed},
-        EventStreamCase{"closed_after_an_event", sway::encode(sway::kInputEvent, "{}"), true, Wake::Closed}),
-    [](const auto& info) { return std::string(info.param.name); });
+        EventStreamCase{"SubscriptionRefused", sway::encode(sway::kSubscribe, R"({"success": false})"), false,
+                        Wake::Closed},
+        EventStreamCase{"BrokenFraming", "this is no i3-ipc frame", false, Wake::Closed},
+        EventStreamCase{"Closed", "", true, Wake::Closed},
+        EventStreamCase{"ClosedAfterAnEvent", sway::encode(sway::kInputEvent, "{}"), true, Wake::Closed}),
+    [](const testing::TestParamInfo<EventStreamCase>& i) { return std::string(i.param.name); });
 
 // ---- Whose socket ------------------------------------------------------------
 
@@ -428,29 +429,34 @@ TEST_P(SocketOwner, OnlyThisUsersSocketInAFolderOfItsOwnIsUsed)
 INSTANTIATE_TEST_SUITE_P(
     Owners, SocketOwner,
     ::testing::Values(
-        OwnerCase{"this_users_socket", false, [](OwnedLayout& l) { return l.serveAt(l.socket()); }, true, true},
-        OwnerCase{"folder_writable_by_others", false,
-                  [](OwnedLayout& l) { return l.serveAt(l.socket()) && ::chmod(l.folder().c_str(), 0777) == 0; },
-                  false, false},
-        OwnerCase{"folder_writable_by_the_group", false,
-                  [](OwnedLayout& l) { return l.serveAt(l.socket()) && ::chmod(l.folder().c_str(), 0770) == 0; },
-                  false, false},
-        OwnerCase{"a_link_to_a_socket", false,
+        OwnerCase{"ThisUsersSocket", false, [](OwnedLayout& l) { return l.serveAt(l.socket()); }, true, true},
+        OwnerCase{
+            "FolderWritableByOthers", false,
+            [](OwnedLayout& l) { return l.serveAt(l.socket()) && ::chmod(l.folder().c_str(), 0777) == 0; },
+            false, false},
+        OwnerCase{
+            "FolderWritableByTheGroup", false,
+            [](OwnedLayout& l) { return l.serveAt(l.socket()) && ::chmod(l.folder().c_str(), 0770) == 0; },
+            false, false},
+        OwnerCase{"ALinkToASocket", false,
                   [](OwnedLayout& l) {
-                      return l.serveAt(l.elsewhere()) && ::symlink(l.elsewhere().c_str(), l.socket().c_str()) == 0;
+                      return l.serveAt(l.elsewhere())
+                             && ::symlink(l.elsewhere().c_str(), l.socket().c_str()) == 0;
                   },
                   false, false},
-        OwnerCase{"another_users_socket", true,
+        OwnerCase{"AnotherUsersSocket", true,
                   [](OwnedLayout& l) {
-                      return l.serveAt(l.socket()) && ::chown(l.socket().c_str(), otherUser(), otherUser()) == 0;
+                      return l.serveAt(l.socket())
+                             && ::chown(l.socket().c_str(), otherUser(), otherUser()) == 0;
                   },
                   false, false},
-        OwnerCase{"another_users_folder", true,
+        OwnerCase{"AnotherUsersFolder", true,
                   [](OwnedLayout& l) {
-                      return l.serveAt(l.socket()) && ::chown(l.folder().c_str(), otherUser(), otherUser()) == 0;
+                      return l.serveAt(l.socket())
+                             && ::chown(l.folder().c_str(), otherUser(), otherUser()) == 0;
                   },
                   false, false},
-        OwnerCase{"a_link_of_another_user_on_the_way", true,
+        OwnerCase{"ALinkOfAnotherUserOnTheWay", true,
                   [](OwnedLayout& l) {
                       // hypr/<signature> is another user's link to a folder of this user's.
                       const std::string real = l.runtime() + "/real";
@@ -461,8 +467,8 @@ INSTANTIATE_TEST_SUITE_P(
                              && l.serveAt(real + "/.socket.sock");
                   },
                   false, false},
-        OwnerCase{"another_users_listener", true,
+        OwnerCase{"AnotherUsersListener", true,
                   [](OwnedLayout& l) { return l.serveAsUser(l.socket(), otherUser()); }, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OwnerCase>& i) { return std::string(i.param.name); });
 
 } // namespace
