@@ -5,6 +5,7 @@
 #include "unix_socket.h"
 
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@ namespace kilopix::libinput_source::sway {
 
 struct Connection::Frames {
     FrameReader reader;
+    bool inputAlone = false; // the subscription was refused and input events alone asked for
 };
 
 namespace {
@@ -107,8 +109,14 @@ Connection::Wake Connection::readEvents()
     while (auto m = frames_->reader.next()) {
         if (m->type == kInputEvent || m->type == kOutputEvent)
             wake = Wake::Changed;
-        else if (m->type == kSubscribe && !subscribed(m->payload))
-            return Wake::Closed;
+        else if (m->type == kSubscribe && !subscribed(m->payload)) {
+            // sway 1.7 has no output events and refuses the whole subscription for them.
+            if (frames_->inputAlone
+                || !sendAll(events_, encode(kSubscribe, kInputSubscription),
+                            SocketClock::now() + std::chrono::milliseconds(10)))
+                return Wake::Closed;
+            frames_->inputAlone = true;
+        }
     }
     return wake;
 }

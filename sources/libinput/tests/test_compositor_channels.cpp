@@ -261,6 +261,21 @@ TEST_F(SwayEvents, AnEndlessStreamIsReadABoundedPieceAWakeUp)
     EXPECT_GE(wakes, queued / sway::kMaxEventBytesPerWake);
 }
 
+TEST_F(SwayEvents, ARefusedSubscriptionAsksForInputEventsAlone)
+{
+    const std::string refused = sway::encode(sway::kSubscribe, R"({"success": false})");
+    ASSERT_EQ(::send(events_, refused.data(), refused.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(refused.size()));
+    EXPECT_EQ(connection_->readEvents(), sway::Connection::Wake::Nothing);
+    connection_.reset();
+    std::string asked;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = ::recv(events_, buffer, sizeof buffer, 0)) > 0;)
+        asked.append(buffer, static_cast<std::size_t>(n));
+    EXPECT_EQ(asked, sway::encode(sway::kSubscribe, sway::kSubscription)
+                         + sway::encode(sway::kSubscribe, sway::kInputSubscription));
+}
+
 struct EventStreamCase {
     const char* name;
     std::string bytes;
@@ -297,7 +312,11 @@ INSTANTIATE_TEST_SUITE_P(
         EventStreamCase{"SubscriptionTaken", sway::encode(sway::kSubscribe, R"({"success": true})"), false,
                         Wake::Nothing},
         EventStreamCase{"SubscriptionRefused", sway::encode(sway::kSubscribe, R"({"success": false})"), false,
-                        Wake::Closed},
+                        Wake::Nothing},
+        EventStreamCase{"SubscriptionRefusedTwice",
+                        sway::encode(sway::kSubscribe, R"({"success": false})")
+                            + sway::encode(sway::kSubscribe, R"({"success": false})"),
+                        false, Wake::Closed},
         EventStreamCase{"BrokenFraming", "this is no i3-ipc frame", false, Wake::Closed},
         EventStreamCase{"Closed", "", true, Wake::Closed},
         EventStreamCase{"ClosedAfterAnEvent", sway::encode(sway::kInputEvent, "{}"), true, Wake::Closed}),

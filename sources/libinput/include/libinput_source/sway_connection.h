@@ -38,7 +38,8 @@ public:
     enum class Wake { Nothing, Changed, Closed };
     // Reads at most kMaxEventBytesPerWake of what the event connection has:
     // Changed when an input or output event came, Closed when sway closed it, broke
-    // the framing or refused the subscription.
+    // the framing or refused the subscription of input events alone, which is
+    // asked for where the first one is refused.
     Wake readEvents();
 
 private:

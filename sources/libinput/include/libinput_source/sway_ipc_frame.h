@@ -50,5 +50,7 @@ private:
 
 // The subscription Kilopix sends: device settings and outputs.
 inline constexpr std::string_view kSubscription = R"(["input","output"])";
+// What is asked for where sway refuses that (sway 1.7 has no output events).
+inline constexpr std::string_view kInputSubscription = R"(["input"])";
 
 } // namespace kilopix::libinput_source::sway
