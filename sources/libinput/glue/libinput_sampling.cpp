@@ -221,8 +221,10 @@ void LibinputSampling::setLayout(li::OutputLayout layout)
     // first output of the latest layout: the compositor's comes after the screens Qt knows.
     if (!moved_) {
         follower_ = li::PointerFollower(std::move(layout));
-        if (const auto p = follower_.device())
+        if (const auto p = follower_.device()) {
             startAt(last_ = *p);
+            positionsPushed({last_}, true); // the meter starts there too, with no step
+        }
         return;
     }
     // The pointer's device position may change with the layout; no step is counted for that.
