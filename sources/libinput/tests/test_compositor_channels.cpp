@@ -42,8 +42,8 @@ class TempDir {
 public:
     TempDir()
     {
-        char dir[] = "/tmp/kilopix-channels-XXXXXX";
-        path_ = ::mkdtemp(dir);
+        std::string dir = (std::filesystem::temp_directory_path() / "kilopix-channels-XXXXXX").string();
+        path_ = ::mkdtemp(dir.data());
     }
     ~TempDir()
     {
