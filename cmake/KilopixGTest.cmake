@@ -1,4 +1,4 @@
-# kilopix_add_gtest(<name> SOURCES <file>... [LIBS <target>...])
+# kilopix_add_gtest(<name> SOURCES <file>... [LIBS <target>...] [TIMEOUT <seconds>])
 # A GoogleTest suite whose cases CTest lists one by one. A cross-built suite
 # cannot run at build time: CTest lists it through the emulator (Wine) when the
 # tests run. Included per folder: the GTest targets are local to a folder.
@@ -12,12 +12,16 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(kilopix_add_gtest name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main kilopix_warnings)
   set(discovery DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   if(CMAKE_CROSSCOMPILING)
     list(APPEND discovery DISCOVERY_MODE PRE_TEST)
+  endif()
+  # A limit on each case that a hang or a runaway reader cannot pass.
+  if(arg_TIMEOUT)
+    list(APPEND discovery PROPERTIES TIMEOUT ${arg_TIMEOUT})
   endif()
   gtest_discover_tests(${name} ${discovery})
 endfunction()

@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -84,25 +86,50 @@ std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Cloc
             notices.push_back(li::devicesClosedNotice(rulePath()));
         return nullptr;
     }
-    s->reread(); // the devices are there now: they take the compositor's settings
     s->listen();
+    // The compositor is asked once the window is up and the loop runs (where
+    // SIGTERM is handled): never before, however it answers.
+    QTimer::singleShot(0, s.get(), &LibinputSampling::reachCompositor);
     return s;
 }
 
 LibinputSampling::LibinputSampling(Platform& desktop, Clock& clock, li::Compositor compositor)
     : PointerSampling(desktop, clock, SamplingPace::EachMotion), compositor_(compositor)
 {
-    if (compositor_ == li::Compositor::Sway)
-        sway_ = li::sway::Connection::open(std::string(env("SWAYSOCK")));
+    swayChanged_.setSingleShot(true);
+    swayChanged_.setInterval(kSwayEventsMs);
+    connect(&swayChanged_, &QTimer::timeout, this, &LibinputSampling::reread);
+}
+
+LibinputSampling::~LibinputSampling() = default;
+
+void LibinputSampling::reachCompositor()
+{
     if (compositor_ == li::Compositor::Hyprland) {
         hyprSocket_ = li::findHyprlandSocket(env("XDG_RUNTIME_DIR"), env("HYPRLAND_INSTANCE_SIGNATURE"));
         if (!hyprSocket_)
             std::fprintf(stderr,
-                         "kilopix: no Hyprland request socket for this session; libinput's defaults apply\n");
+                         "kilopix: no Hyprland request socket of this user for this session; libinput's "
+                         "defaults apply\n");
     }
+    reread(); // the devices take the compositor's settings
 }
 
-LibinputSampling::~LibinputSampling() = default;
+void LibinputSampling::openSway()
+{
+    sway_ = li::sway::Connection::open(std::string(env("SWAYSOCK")),
+                                       std::chrono::steady_clock::now() + li::kRereadBudget);
+    if (!sway_) {
+        if (!swayUnreached_)
+            std::fprintf(stderr, "kilopix: sway's IPC socket is not this user's or did not accept; "
+                                 "tried again while the pointer moves\n");
+        swayUnreached_ = true;
+        return;
+    }
+    swayUnreached_ = false;
+    swayNotifier_ = new QSocketNotifier(sway_->eventFd(), QSocketNotifier::Read, this);
+    connect(swayNotifier_, &QSocketNotifier::activated, this, &LibinputSampling::swayReadable);
+}
 
 void LibinputSampling::listen()
 {
@@ -111,10 +138,6 @@ void LibinputSampling::listen()
     startAt(last_);
     auto* devices = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
     connect(devices, &QSocketNotifier::activated, this, &LibinputSampling::deviceReadable);
-    if (sway_) {
-        swayNotifier_ = new QSocketNotifier(sway_->eventFd(), QSocketNotifier::Read, this);
-        connect(swayNotifier_, &QSocketNotifier::activated, this, &LibinputSampling::swayReadable);
-    }
     auto* app = qGuiApp;
     if (app) {
         connect(app, &QGuiApplication::screenAdded, this, &LibinputSampling::screensChanged);
@@ -124,6 +147,8 @@ void LibinputSampling::listen()
 
 void LibinputSampling::reread()
 {
+    if (compositor_ == li::Compositor::Sway && !sway_ && !swayEnded_)
+        openSway();
     if (sway_) {
         li::SwayReading r = li::readSway(*sway_);
         // Asked again on a later motion: sway may have been too busy to answer.
@@ -179,17 +204,29 @@ void LibinputSampling::deviceReadable()
     });
     if (path.empty())
         return;
+    moved_ = true;
     // Each push begins with where the pointer was, so its first step counts.
     path.insert(path.begin(), last_);
     last_ = path.back();
     positionsPushed(path, true);
     // Labwc and Hyprland say nothing when their settings change: they are asked again.
-    if ((compositor_ == li::Compositor::Labwc || hyprSocket_ || swayStale_) && pacer_.due(clock().nowMs()))
+    if ((compositor_ == li::Compositor::Labwc || hyprSocket_ || swayStale_ || swayUnreached_)
+        && pacer_.due(clock().nowMs()))
         reread();
 }
 
 void LibinputSampling::setLayout(li::OutputLayout layout)
 {
+    // Until the pointer first moves it is taken to start in the middle of the
+    // first output of the latest layout: the compositor's comes after the screens Qt knows.
+    if (!moved_) {
+        follower_ = li::PointerFollower(std::move(layout));
+        if (const auto p = follower_.device()) {
+            startAt(last_ = *p);
+            positionsPushed({last_}, true); // the meter starts there too, with no step
+        }
+        return;
+    }
     // The pointer's device position may change with the layout; no step is counted for that.
     follower_.setLayout(std::move(layout));
     if (const auto p = follower_.device())
@@ -203,10 +240,13 @@ void LibinputSampling::swayReadable()
         std::fprintf(stderr, "kilopix: sway's IPC connection closed; its settings are no longer followed\n");
         delete std::exchange(swayNotifier_, nullptr);
         sway_.reset();
+        swayEnded_ = true;
+        swayStale_ = false;
         return;
     }
-    if (wake == li::sway::Connection::Wake::Changed)
-        reread();
+    // One reading for a burst of events, however long the burst.
+    if (wake == li::sway::Connection::Wake::Changed && !swayChanged_.isActive())
+        swayChanged_.start();
 }
 
 void LibinputSampling::screensChanged()

@@ -14,6 +14,7 @@
 #include "libinput_source/sway_connection.h"
 
 #include <QObject>
+#include <QTimer>
 
 class QSocketNotifier;
 
@@ -38,6 +39,9 @@ private:
     LibinputSampling(Platform& desktop, Clock& clock, libinput_source::Compositor compositor);
     Point readPointer() override { return last_; }
     void listen();
+    // Finds the compositor's socket and reads its settings: from the event loop.
+    void reachCompositor();
+    void openSway();
     void deviceReadable();
     void swayReadable();
     void screensChanged();
@@ -57,8 +61,15 @@ private:
     bool compositorLayout_ = false;         // the layout is sway's or Hyprland's, not the screens Qt knows
     bool swayStale_ = false;                // sway's last reading failed
     bool hyprStale_ = false;                // Hyprland's last reading failed
+    bool swayUnreached_ = false;            // sway's socket could not be used
     QSocketNotifier* swayNotifier_ = nullptr;
-    Point last_{}; // the pointer's device position: where the next push starts
+    bool swayEnded_ = false; // sway closed its IPC connection
+    // sway's events that say something changed: read this long after the first
+    // of a burst, once for all of it.
+    static constexpr int kSwayEventsMs = 200;
+    QTimer swayChanged_;
+    Point last_{};       // the pointer's device position: where the next push starts
+    bool moved_ = false; // a position was pushed
 };
 
 } // namespace kilopix::ui

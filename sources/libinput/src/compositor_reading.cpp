@@ -4,21 +4,26 @@
 #include "libinput_source/hyprland_ipc.h"
 #include "libinput_source/sway_ipc_frame.h"
 
-#include <fstream>
+#include "unix_socket.h"
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kilopix::libinput_source {
 
-SwayReading readSway(sway::Connection& connection)
+SwayReading readSway(sway::Connection& connection, std::chrono::milliseconds budget)
 {
+    const auto end = SocketClock::now() + budget;
     SwayReading r;
-    if (const auto inputs = connection.ask(sway::kGetInputs))
+    if (const auto inputs = connection.ask(sway::kGetInputs, end))
         if (auto parsed = sway::parseInputs(*inputs))
             r.accel = AccelConfig::fromSway(std::move(*parsed));
     PlacementRules rules = PlacementRules::Wlroots015;
-    if (const auto version = connection.ask(sway::kGetVersion))
+    if (const auto version = connection.ask(sway::kGetVersion, end))
         rules = sway::placementRules(*version).value_or(rules);
-    if (const auto outputs = connection.ask(sway::kGetOutputs))
+    if (const auto outputs = connection.ask(sway::kGetOutputs, end))
         if (auto parsed = sway::parseOutputs(*outputs); parsed && !parsed->empty())
             r.layout = OutputLayout(std::move(*parsed), rules);
     return r;
@@ -27,25 +32,25 @@ SwayReading readSway(sway::Connection& connection)
 std::optional<std::string> findHyprlandSocket(std::string_view runtimeDir, std::string_view signature)
 {
     for (std::string& path : hyprland::socketCandidates(runtimeDir, signature)) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        if (isOwnSocketPath(path))
             return std::move(path);
     }
     return std::nullopt;
 }
 
-HyprlandReading readHyprland(const std::string& socketPath)
+HyprlandReading readHyprland(const std::string& socketPath, std::chrono::milliseconds budget)
 {
+    const auto end = SocketClock::now() + budget;
     HyprlandReading r;
-    const auto profile = hyprland::request(socketPath, hyprland::kAccelProfileRequest);
-    const auto sensitivity = hyprland::request(socketPath, hyprland::kSensitivityRequest);
-    const auto force = hyprland::request(socketPath, hyprland::kForceNoAccelRequest);
+    const auto profile = hyprland::request(socketPath, hyprland::kAccelProfileRequest, end);
+    const auto sensitivity = hyprland::request(socketPath, hyprland::kSensitivityRequest, end);
+    const auto force = hyprland::request(socketPath, hyprland::kForceNoAccelRequest, end);
     if (profile && sensitivity && force)
         if (const auto settings = hyprland::accelSettings(*profile, *sensitivity, *force))
             r.accel = AccelConfig::fromHyprland(*settings);
     // Hyprland's boxes stop a run past the far edge a hair inside it (hyprutils'
     // closest point), the closest of the rules to wlroots 0.18's 1/65536.
-    if (const auto monitors = hyprland::request(socketPath, hyprland::kMonitorsRequest))
+    if (const auto monitors = hyprland::request(socketPath, hyprland::kMonitorsRequest, end))
         if (auto parsed = hyprland::parseMonitors(*monitors); parsed && !parsed->empty())
             r.layout = OutputLayout(std::move(*parsed), PlacementRules::Wlroots018);
     return r;
@@ -68,17 +73,28 @@ std::optional<RcFile> findRc(std::string_view xdgConfigHome, std::string_view ho
 
 std::optional<labwc::Settings> readRc(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Not blocking, so a pipe put in the file's place cannot hold the bar; a file
+    // of another user than this one or root is no configuration of this session.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
+    struct stat st {};
     std::string text;
-    char chunk[8192];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxRcBytes)
-            return std::nullopt;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0);
+    char chunk[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+        ok = text.size() <= kMaxRcBytes;
     }
-    return labwc::parseRc(text);
+    ::close(fd);
+    return ok ? labwc::parseRc(text) : std::nullopt;
 }
 
 } // namespace kilopix::libinput_source

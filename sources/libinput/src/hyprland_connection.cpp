@@ -12,8 +12,6 @@ namespace kilopix::libinput_source::hyprland {
 
 namespace {
 
-constexpr int kReplyMs = 1000;
-
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -32,12 +30,13 @@ private:
 
 } // namespace
 
-std::optional<std::string> request(const std::string& socketPath, std::string_view command)
+std::optional<std::string> request(const std::string& socketPath, std::string_view command,
+                                   std::chrono::steady_clock::time_point end)
 {
-    if (command.empty())
+    // Past the deadline nothing is asked: a silent Hyprland is asked once a re-read.
+    if (command.empty() || SocketClock::now() >= end)
         return std::nullopt;
-    const auto end = SocketClock::now() + std::chrono::milliseconds(kReplyMs);
-    const Fd fd(connectUnix(socketPath, true, end));
+    const Fd fd(connectOwned(socketPath, end));
     if (fd.get() < 0 || !sendAll(fd.get(), command, end))
         return std::nullopt;
 

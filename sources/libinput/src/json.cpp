@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 namespace kilopix::libinput_source {
 
@@ -107,11 +108,14 @@ private:
     bool object(JsonValue& v, int depth)
     {
         v.kind = JsonValue::Kind::Object;
+        // The names so far, for the duplicate check: a search of the members for
+        // each one would make a reply of many members quadratic.
+        std::unordered_set<std::string> names;
         return sequence('}', [&] {
             std::string name;
             if (peek() != '"' || !string(name))
                 return false;
-            if (v.member(name))
+            if (!names.insert(name).second)
                 return false; // which of two values would count is anyone's guess
             skipSpace();
             if (peek() != ':')

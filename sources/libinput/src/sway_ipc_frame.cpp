@@ -38,23 +38,29 @@ bool FrameReader::feed(std::string_view bytes)
     if (broken_)
         return false;
     buffer_.append(bytes);
-    while (buffer_.size() >= kHeaderSize) {
-        if (std::string_view(buffer_).substr(0, kMagic.size()) != kMagic) {
+    // The whole frames are taken from an offset and the rest moved to the front
+    // once: an erase per frame would move the rest once for each.
+    std::size_t at = 0;
+    while (buffer_.size() - at >= kHeaderSize) {
+        const char* frame = buffer_.data() + at;
+        if (std::string_view(frame, kMagic.size()) != kMagic) {
             broken_ = true;
             break;
         }
-        const std::uint32_t length = word(buffer_.data() + 6);
+        const std::uint32_t length = word(frame + 6);
         if (length > kMaxPayload) {
             broken_ = true;
             break;
         }
-        if (buffer_.size() < kHeaderSize + length)
+        if (buffer_.size() - at < kHeaderSize + length)
             break;
-        ready_.push_back({word(buffer_.data() + 10), buffer_.substr(kHeaderSize, length)});
-        buffer_.erase(0, kHeaderSize + length);
+        ready_.push_back({word(frame + 10), std::string(frame + kHeaderSize, length)});
+        at += kHeaderSize + length;
     }
     if (broken_)
         buffer_.clear();
+    else
+        buffer_.erase(0, at);
     return !broken_;
 }
 

@@ -3,6 +3,7 @@
 #include "text_rules.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 namespace kilopix::libinput_source {
 
@@ -40,6 +41,7 @@ private:
     const XmlLimits& limits_;
     std::size_t pos_ = 0;
     std::size_t elements_ = 0;
+    std::size_t attributes_ = 0;
 
     bool atEnd() const { return pos_ >= s_.size(); }
     char peek() const { return atEnd() ? '\0' : s_[pos_]; }
@@ -177,6 +179,9 @@ private:
 
     bool attributes(XmlElement& e)
     {
+        // The names so far: a search of the element's attributes for each new one
+        // would make an element of many attributes quadratic.
+        std::unordered_set<std::string> names;
         for (;;) {
             const std::size_t before = pos_;
             skipSpace();
@@ -187,9 +192,8 @@ private:
             std::string key;
             if (!name(key))
                 return false;
-            for (const auto& [k, v] : e.attributes)
-                if (k == key)
-                    return false;
+            if (++attributes_ > limits_.maxAttributes || !names.insert(key).second)
+                return false;
             skipSpace();
             if (peek() != '=')
                 return false;

@@ -96,6 +96,10 @@ TEST(XmlLimits, BoundBytesAndElements)
     few.maxElements = 2;
     EXPECT_TRUE(parseXml("<r><a/></r>", few));
     EXPECT_FALSE(parseXml("<r><a/><b/></r>", few));
+    XmlLimits attributes;
+    attributes.maxAttributes = 2;
+    EXPECT_TRUE(parseXml("<r a='1'><b c='2'/></r>", attributes));
+    EXPECT_FALSE(parseXml("<r a='1'><b c='2' d='3'/></r>", attributes));
     XmlLimits small;
     small.maxBytes = 4;
     EXPECT_TRUE(parseXml("<r/>", small));

@@ -8,27 +8,35 @@
 #include "libinput_source/output_layout.h"
 #include "libinput_source/sway_connection.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace kilopix::libinput_source {
 
+// What one re-read may hold the caller's thread waiting for the compositor: its
+// answers are waited for this long in all, not each. A compositor too busy to
+// answer in time is asked again on a later motion.
+inline constexpr std::chrono::milliseconds kRereadBudget{30};
+
 struct SwayReading {
     std::optional<AccelConfig> accel;
     std::optional<OutputLayout> layout; // nothing also when sway has no active output
 };
-SwayReading readSway(sway::Connection& connection);
+SwayReading readSway(sway::Connection& connection, std::chrono::milliseconds budget = kRereadBudget);
 
 // Hyprland's request socket: the first of hyprland::socketCandidates that is a
-// socket, or nothing (also for a signature that names no plain folder).
+// socket of this user in a folder no one else can write (isOwnSocketPath), or
+// nothing (also for a signature that names no plain folder).
 std::optional<std::string> findHyprlandSocket(std::string_view runtimeDir, std::string_view signature);
 
 struct HyprlandReading {
     std::optional<AccelConfig> accel;
     std::optional<OutputLayout> layout; // nothing also when Hyprland has no enabled monitor
 };
-HyprlandReading readHyprland(const std::string& socketPath);
+// One request after another within the budget; once it has passed, none more.
+HyprlandReading readHyprland(const std::string& socketPath, std::chrono::milliseconds budget = kRereadBudget);
 
 // rc.xml beyond this is no configuration.
 inline constexpr std::uintmax_t kMaxRcBytes = 1u << 20;

@@ -2,6 +2,7 @@
 // One request on Hyprland's request socket, as hyprctl sends it: a connection,
 // one write, the reply read until Hyprland closes the connection.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,10 +11,13 @@
 namespace kilopix::libinput_source::hyprland {
 
 // A reply beyond this is no answer Kilopix asked for (the JSON reader's bound).
-inline constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxReplyBytes = 1024 * 1024;
 
-// The reply, or nothing when the socket cannot be reached, or Hyprland does not
-// accept, answer and close within a second, or the reply is larger than the bound.
-std::optional<std::string> request(const std::string& socketPath, std::string_view command);
+// The reply, or nothing when the socket is not this user's (isOwnSocketPath and
+// the listener's user, unix_socket.h) or cannot be reached, when Hyprland does
+// not accept, answer and close by `end`, or the reply is larger than the bound.
+std::optional<std::string> request(
+    const std::string& socketPath, std::string_view command,
+    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + std::chrono::seconds(1));
 
 } // namespace kilopix::libinput_source::hyprland

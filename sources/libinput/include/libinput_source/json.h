@@ -25,10 +25,13 @@ struct JsonValue {
     const JsonValue* member(std::string_view name) const;
 };
 
+// The replies are read on the bar's thread: at these bounds one takes a few
+// milliseconds. A reply of 50 devices and 8 outputs with their modes has about
+// 3,000 values and 100 KB.
 struct JsonLimits {
-    std::size_t maxBytes = 4 * 1024 * 1024; // sway's get_tree of a busy desktop stays far below
+    std::size_t maxBytes = 1024 * 1024;
     int maxDepth = 32;
-    std::size_t maxValues = 200'000;
+    std::size_t maxValues = 20'000;
 };
 
 // The value, or nothing when the text is not exactly one JSON value within the

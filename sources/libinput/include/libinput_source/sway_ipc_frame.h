@@ -19,8 +19,9 @@ inline constexpr std::uint32_t kGetInputs = 100;
 inline constexpr std::uint32_t kEventBit = 0x80000000u;
 inline constexpr std::uint32_t kOutputEvent = kEventBit | 1u;
 inline constexpr std::uint32_t kInputEvent = kEventBit | 21u;
-// A reply beyond this is no list of inputs or outputs: the connection is given up.
-inline constexpr std::size_t kMaxPayload = 4u << 20;
+// A reply beyond this is no list of inputs or outputs (the JSON reader's bound):
+// the connection is given up.
+inline constexpr std::size_t kMaxPayload = 1u << 20;
 inline constexpr std::size_t kHeaderSize = 14;
 
 std::string encode(std::uint32_t type, std::string_view payload = {});
@@ -49,5 +50,7 @@ private:
 
 // The subscription Kilopix sends: device settings and outputs.
 inline constexpr std::string_view kSubscription = R"(["input","output"])";
+// What is asked for where sway refuses that (sway 1.7 has no output events).
+inline constexpr std::string_view kInputSubscription = R"(["input"])";
 
 } // namespace kilopix::libinput_source::sway

@@ -21,10 +21,12 @@ struct XmlElement {
     std::vector<XmlElement> children;
 };
 
+// rc.xml is read on the bar's thread: at these bounds it takes a few milliseconds.
 struct XmlLimits {
     std::size_t maxBytes = 1024 * 1024;
     int maxDepth = 32;
-    std::size_t maxElements = 50'000;
+    std::size_t maxElements = 20'000;
+    std::size_t maxAttributes = 20'000; // in the whole document
 };
 
 // The root element, or nothing when the text is not one well-formed document.
