@@ -21,8 +21,15 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# KILOPIX_TEST_DEBUG_INFO=0: the same optimised build without debug information,
+# about a quarter less compiling (CI, which never opens a debugger).
+optimised=()
+if [ "${KILOPIX_TEST_DEBUG_INFO:-1}" = 0 ]; then
+  optimised=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+fi
+
 if step build; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON "${launcher[@]}"
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON "${launcher[@]}" "${optimised[@]}"
   cmake --build "$build" --parallel "$(nproc)"
 fi
 
@@ -30,7 +37,7 @@ fi
 # ran a deterministic random pass of the same entry).
 if step fuzz && command -v clang++ >/dev/null; then
   fuzz=${KILOPIX_FUZZ_DIR:-$build-fuzz}
-  cmake -S . -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "${optimised[@]}" \
         -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DKILOPIX_FUZZ=ON "${launcher[@]}" >/dev/null
   cmake --build "$fuzz" --target fuzz_settings_reader --parallel "$(nproc)" >/dev/null
   mkdir -p "$fuzz/corpus"
