@@ -10,7 +10,10 @@ xdpyinfo -queryExtensions >"$E2E_DIR/extensions" 2>/dev/null || true
 grep -q '^ *RECORD ' "$E2E_DIR/extensions" || e2e_fail "the X server has no RECORD"
 
 script=$E2E_DIR/moves.xdo
-awk 'BEGIN { s = 1; for (i = 0; i < 1200; i++) { printf "mousemove_relative -- %d %d\nsleep 0.002\n", 3 * s, 4 * s; if ((i + 1) % 120 == 0) s = -s } }' >"$script"
+# A pause at each turn: the server stamps XTest's moves when it gets to them, so on
+# a loaded machine two of them can share a millisecond, where only the last is a
+# sample; on a straight run that changes nothing, at a turn it would.
+awk 'BEGIN { s = 1; for (i = 0; i < 1200; i++) { printf "mousemove_relative -- %d %d\nsleep 0.002\n", 3 * s, 4 * s; if ((i + 1) % 120 == 0) { s = -s; print "sleep 0.02" } } }' >"$script"
 
 for run in 1 2; do
   e2e_write_settings 0.000000 0 0 0 0 0 0 25.000000 0
