@@ -21,6 +21,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace kilopix::ui {
 
 QString defaultApplicationTitle(const QString& executablePath)

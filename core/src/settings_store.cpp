@@ -4,6 +4,9 @@
 
 #include "damaged_copy.h"
 
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace kilopix {

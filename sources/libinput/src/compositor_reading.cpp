@@ -4,8 +4,14 @@
 #include "libinput_source/hyprland_ipc.h"
 #include "libinput_source/sway_ipc_frame.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <utility>
 
 namespace kilopix::libinput_source {
 

@@ -5,10 +5,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kilopix::libinput_source::sway {
 
@@ -53,7 +60,8 @@ std::unique_ptr<Connection> Connection::open(const std::string& socketPath)
         return nullptr;
     }
     std::unique_ptr<Connection> c(new Connection(requests, events));
-    if (!sendAll(events, encode(kSubscribe, kSubscription), SocketClock::now() + std::chrono::milliseconds(kReplyMs))
+    if (!sendAll(events, encode(kSubscribe, kSubscription),
+                 SocketClock::now() + std::chrono::milliseconds(kReplyMs))
         || !replyOf(events, kSubscribe))
         return nullptr;
     ::fcntl(events, F_SETFL, ::fcntl(events, F_GETFL) | O_NONBLOCK);

@@ -2,7 +2,12 @@
 
 #include "text_rules.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace kilopix::libinput_source {
 
