@@ -5,9 +5,10 @@
 # Source it, then call gnome_setup; the helpers of harness.sh (e2e_start,
 # e2e_stop, e2e_line, e2e_write_settings, e2e_until) work on top.
 #
-#   gnome_setup BINARY EXTENSION_DIR enabled|disabled|missing
+#   gnome_setup BINARY EXTENSION_DIR enabled|disabled|missing|outdated
 #                          start GNOME Shell with the extension from EXTENSION_DIR
-#                          installed for the user, enabled or not, or not installed;
+#                          installed for the user, enabled or not, or not installed,
+#                          or enabled but made for GNOME Shell 40 only (OUT OF DATE);
 #                          exports the session's variables for the program
 #   gnome_cmd COMMAND...   one command of gnome_pointer.py; its answer in $GNOME_ANSWER,
 #                          fails unless the answer starts with "ok"
@@ -139,9 +140,14 @@ gnome_setup() {
   export GSETTINGS_BACKEND=keyfile
   mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/gnome-shell/extensions" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  [ "$enabled" = missing ] || cp -r "$extension" "$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_UUID"
+  local installed=$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_UUID
+  [ "$enabled" = missing ] || cp -r "$extension" "$installed"
+  if [ "$enabled" = outdated ]; then
+    sed -i 's/"shell-version": \[[^]]*\]/"shell-version": ["40"]/' "$installed/metadata.json"
+    grep -q '"shell-version": \["40"\]' "$installed/metadata.json" || e2e_fail "no shell-version to replace in metadata.json"
+  fi
   local list="[]"
-  [ "$enabled" = enabled ] && list="['$GNOME_UUID']"
+  [ "$enabled" = enabled ] || [ "$enabled" = outdated ] && list="['$GNOME_UUID']"
   printf '[org/gnome/shell]\nenabled-extensions=%s\n' "$list" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
   if [ "$GNOME_LAYOUT" = logical ]; then
     printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" \
@@ -171,6 +177,7 @@ gnome_setup() {
   local want=(1)
   [ "$enabled" = disabled ] && want=(2 6)
   [ "$enabled" = missing ] && want=(-1)
+  [ "$enabled" = outdated ] && want=(4)
   e2e_until 60 gnome_extension_state "${want[@]}" ||
     gnome_fail "GNOME Shell did not come up with the extension $enabled (last answer: ${GNOME_ANSWER:-none})"
   gnome_cmd start || gnome_fail "no remote-desktop session: $GNOME_ANSWER"

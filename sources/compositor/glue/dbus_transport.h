@@ -34,6 +34,12 @@ public:
     // The compositor's well-known bus name ("org.kde.KWin", "org.gnome.Shell").
     virtual QString ownerService() const = 0;
     virtual Delivery delivery() const = 0;
+    // Whether the session says it is this compositor's desktop: else the bus is
+    // not even asked.
+    virtual bool sessionFits() const { return true; }
+    // Whether a new owner of ownerService() is the compositor started again. Where
+    // anyone may take the name over, only the owner at the start reports.
+    virtual bool trustsNewOwner() const { return true; }
 
     // Sets the compositor side up over `bus` (Kilopix's own connection, whose
     // object and subscriptions are already in place). False when this compositor
@@ -81,6 +87,7 @@ private:
     bool setUp_ = false; // the compositor side is set up: tear it down at the end
     bool rejectedLogged_ = false;
     bool malformedLogged_ = false;
+    bool ownerChangeLogged_ = false;
     QDBusServiceWatcher* watcher_ = nullptr;
 };
 

@@ -1,6 +1,30 @@
 #include "gnome_source/gnome_extension.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace kilopix::gnome {
+
+bool sessionSaysGnome(std::string_view currentDesktop)
+{
+    constexpr std::string_view gnome = "GNOME";
+    while (!currentDesktop.empty()) {
+        const std::size_t colon = currentDesktop.find(':');
+        const std::string_view entry = currentDesktop.substr(0, colon);
+        if (entry.size() == gnome.size()
+            && std::equal(entry.begin(), entry.end(), gnome.begin(), [](char a, char b) {
+                   return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+               }))
+            return true;
+        if (colon == std::string_view::npos)
+            break;
+        currentDesktop.remove_prefix(colon + 1);
+    }
+    return false;
+}
 
 ExtensionState stateFromShell(std::optional<double> state)
 {

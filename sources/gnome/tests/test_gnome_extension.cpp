@@ -9,7 +9,34 @@ namespace {
 
 using kilopix::gnome::extensionNotice;
 using kilopix::gnome::ExtensionState;
+using kilopix::gnome::sessionSaysGnome;
 using kilopix::gnome::stateFromShell;
+
+struct DesktopCase {
+    const char* name;
+    const char* currentDesktop;
+    bool gnome;
+};
+
+TEST(GnomeExtension, WhetherTheSessionSaysGnome)
+{
+    const DesktopCase cases[] = {
+        {"GNOME alone", "GNOME", true},
+        {"Ubuntu's", "ubuntu:GNOME", true},
+        {"GNOME Classic", "GNOME-Classic:GNOME", true},
+        {"in lower case", "gnome", true},
+        {"empty entries around it", ":GNOME:", true},
+        {"nothing set", "", false},
+        {"KDE Plasma", "KDE", false},
+        {"sway", "sway", false},
+        {"a name that starts with GNOME", "GNOME-Flashback", false},
+        {"a name that ends with GNOME", "XGNOME", false},
+        {"GNOME inside a longer name", "notGNOMEreally:KDE", false},
+        {"only empty entries", "::", false},
+    };
+    for (const DesktopCase& c : cases)
+        EXPECT_EQ(sessionSaysGnome(c.currentDesktop), c.gnome) << c.name;
+}
 
 struct StateCase {
     const char* name;

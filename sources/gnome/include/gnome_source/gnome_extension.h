@@ -12,6 +12,15 @@
 
 namespace kilopix::gnome {
 
+// Kilopix's name on the session bus while it counts: the extension sends the
+// pointer to its owner only.
+inline constexpr const char* kKilopixBusName = "io.github.kilopix.Kilopix";
+
+// Whether the session says it is GNOME: XDG_CURRENT_DESKTOP, a list separated by
+// colons ("ubuntu:GNOME"), has the entry GNOME. Only there is org.gnome.Shell
+// asked for the pointer.
+bool sessionSaysGnome(std::string_view currentDesktop);
+
 enum class ExtensionState {
     Enabled,   // running: the positions come
     Disabled,  // installed and loaded, switched off: enabling it works at once
