@@ -127,7 +127,7 @@ private:
             JsonValue item;
             if (!value(item, depth + 1))
                 return false;
-            v.members.emplace_back(std::move(name), std::move(item));
+            v.members.push_back({std::move(name), std::move(item)});
             return true;
         });
     }
