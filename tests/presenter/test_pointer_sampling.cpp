@@ -75,7 +75,7 @@ protected:
     kilopix::test::FakeClock clock;
     RecordingTimer timer;
     std::vector<Point> samples;
-    const SamplingScheduler::Timing timing;
+    const SamplingScheduler::Timing timing{};
 
     void drive(PointerSampling& s)
     {
