@@ -82,7 +82,7 @@ def on_monitored(_conn, message, incoming):
         positions += len(fields) - 1
         last_scale = fields[0]
         last_position = fields[-1]
-    return None
+    return message
 
 
 def on_spied(_conn, sender, _path, _iface, _member, params):
