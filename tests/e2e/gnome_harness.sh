@@ -181,6 +181,13 @@ gnome_setup() {
   e2e_until 60 gnome_extension_state "${want[@]}" ||
     gnome_fail "GNOME Shell did not come up with the extension $enabled (last answer: ${GNOME_ANSWER:-none})"
   gnome_cmd start || gnome_fail "no remote-desktop session: $GNOME_ANSWER"
+  # A few moves nobody hears of yet (no Kilopix holds its bus name): GNOME Shell 51
+  # may hold a fresh virtual pointer's first moves back, or report them half done.
+  # Away from the corner, so that going there is a move.
+  local warm
+  for warm in "20000 20000" "-50 -50" "20000 20000" "-50 -50"; do
+    gnome_cmd move $warm || gnome_fail "the pointer did not move: $GNOME_ANSWER"
+  done
   if [ "$GNOME_SCALE" != 1 ]; then
     gnome_cmd scale "$GNOME_SCALE" || gnome_fail "the monitor does not take scale $GNOME_SCALE: $GNOME_ANSWER"
   fi
@@ -224,7 +231,13 @@ gnome_home() {
   GNOME_X=$((GNOME_STAGE_WIDTH - 1)) GNOME_Y=$((GNOME_STAGE_HEIGHT - 1))
   local scale=1
   [ "$GNOME_LAYOUT" = logical ] && scale=$GNOME_SCALE
-  gnome_cmd move 20000 20000 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
-  gnome_cmd seen "$GNOME_X,$GNOME_Y" 10 || gnome_fail "gnome-shell did not report $GNOME_X,$GNOME_Y: $GNOME_ANSWER"
+  # GNOME Shell 51 may hold a fresh virtual pointer's first moves back until the
+  # next one comes: into the corner once more, where the pointer stays.
+  local try
+  for try in 1 2 3; do
+    gnome_cmd move 20000 20000 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
+    gnome_cmd seen "$GNOME_X,$GNOME_Y" 5 && break
+  done
+  [ "${GNOME_ANSWER%% *}" = ok ] || gnome_fail "gnome-shell did not report $GNOME_X,$GNOME_Y: $GNOME_ANSWER"
   [ "${GNOME_ANSWER##* }" = "$scale.0" ] || gnome_fail "the extension sent the scale ${GNOME_ANSWER##* }, not $scale.0"
 }
