@@ -130,6 +130,17 @@ gnome_setup() {
   gnome_need Xwayland xwayland
   "$GNOME_PYTHON" -c 'from gi.repository import Gio' 2>/dev/null ||
     gnome_missing "$GNOME_PYTHON cannot import gi.repository.Gio (Debian package python3-gi)"
+  # Mutter's stage in device pixels is chosen by leaving out scale-monitor-framebuffer
+  # of experimental-features; a mutter without that key (GNOME 51) has only the
+  # logical layout, so there is no physical one to test.
+  if [ "$GNOME_LAYOUT" = physical ] && [ "$GNOME_SCALE" != 1 ] && ! "$GNOME_PYTHON" -c '
+import sys
+from gi.repository import Gio
+schema = Gio.SettingsSchemaSource.get_default().lookup("org.gnome.mutter", True)
+sys.exit(0 if schema and schema.has_key("experimental-features") else 1)'; then
+    echo "$(basename "$0"): this mutter has no experimental-features, only the logical layout: no physical layout to test" >&2
+    exit 77
+  fi
   trap gnome_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-gnome.XXXXXX")
 
