@@ -24,6 +24,8 @@
 #include "presenter/session_kind.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kilopix::ui {

@@ -15,6 +15,8 @@
 #include <QMenu>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -210,7 +212,7 @@ void TForm1::AutoSave1Click() { presenter_.toggleAutoSave(); }
 namespace {
 
 // The window, made by its maker if it has none yet.
-template<typename Window>
+template <typename Window>
 Window* made(QPointer<Window>& window, const std::function<Window*()>& maker)
 {
     if (!window && maker)

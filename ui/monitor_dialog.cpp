@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>

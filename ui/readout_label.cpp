@@ -5,6 +5,9 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <array>
+#include <cstddef>
+
 namespace kilopix::ui {
 
 namespace {

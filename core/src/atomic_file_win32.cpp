@@ -9,7 +9,9 @@
 #include "kilopix/settings_file.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kilopix {
 

@@ -1,5 +1,6 @@
 #include "damaged_copy.h"
 
+#include <filesystem>
 #include <string>
 
 namespace kilopix::detail {

@@ -4,6 +4,7 @@
 #include "win32_error_text.h"
 #include "win32_handle.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 

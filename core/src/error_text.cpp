@@ -1,6 +1,7 @@
 #include "error_text.h"
 
 #include <cstring>
+#include <string>
 
 namespace kilopix::detail {
 

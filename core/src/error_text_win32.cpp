@@ -2,6 +2,7 @@
 
 #include "windows_api.h"
 
+#include <cstddef>
 #include <iterator>
 #include <string>
 

@@ -7,6 +7,9 @@
 #include "win32_handle.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 
 namespace kilopix {
 
@@ -60,8 +63,9 @@ FileRead readSmallFile(const std::filesystem::path& file, std::size_t maxBytes, 
 
     LARGE_INTEGER size{};
     FileRead r;
-    r.bytes.resize(firstRoom(GetFileSizeEx(h, &size) && size.QuadPart > 0 ? static_cast<std::uintmax_t>(size.QuadPart) : 0,
-                             maxBytes));
+    r.bytes.resize(firstRoom(
+        GetFileSizeEx(h, &size) && size.QuadPart > 0 ? static_cast<std::uintmax_t>(size.QuadPart) : 0,
+        maxBytes));
     std::size_t got = 0;
     int transientFaults = 0;
     while (got < maxBytes) {

@@ -6,6 +6,8 @@
 #include "win32_error_text.h"
 #include "win32_handle.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace kilopix {

@@ -1,5 +1,7 @@
 #include "link_resolve.h"
 
+#include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace kilopix::detail {

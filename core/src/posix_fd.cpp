@@ -1,6 +1,7 @@
 #include "posix_fd.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <sys/types.h>
 #include <unistd.h>
 

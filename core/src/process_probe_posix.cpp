@@ -3,6 +3,8 @@
 #include "stale_temps.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sys/stat.h>

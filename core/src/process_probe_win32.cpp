@@ -3,6 +3,8 @@
 #include "stale_temps.h"
 #include "windows_api.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 

@@ -3,6 +3,8 @@
 #include "kilopix/units.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace kilopix {
 

@@ -5,6 +5,10 @@
 
 #include "settings_line_reader.h"
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 namespace kilopix {
 
 namespace {

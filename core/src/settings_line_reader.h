@@ -5,6 +5,7 @@
 
 #include "kilopix/c_number.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -5,8 +5,11 @@
 
 #include "settings_line_reader.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace kilopix {
 

@@ -5,6 +5,9 @@
 #include "damaged_copy.h"
 #include "instance_lock_parts.h"
 
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace kilopix {

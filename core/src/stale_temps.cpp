@@ -3,7 +3,11 @@
 #include "link_resolve.h"
 #include "process_probe.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 

@@ -1,5 +1,7 @@
 #include "win32_hidden_window.h"
 
+#include <string>
+
 namespace kilopix::ui {
 
 namespace {

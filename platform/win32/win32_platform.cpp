@@ -9,6 +9,11 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kilopix::ui {
 

@@ -6,6 +6,7 @@
 
 #include "presenter/platform.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

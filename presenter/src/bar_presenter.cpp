@@ -5,7 +5,10 @@
 #include "kilopix/settings_messages.h"
 #include "kilopix/units.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace kilopix {

@@ -4,6 +4,10 @@
 #include "kilopix/readout.h"
 
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace kilopix {
 

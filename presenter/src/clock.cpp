@@ -1,6 +1,7 @@
 #include "presenter/clock.h"
 
 #include <chrono>
+#include <cstdint>
 
 namespace kilopix {
 

@@ -2,6 +2,9 @@
 
 #include "presenter/calibration_text.h"
 
+#include <optional>
+#include <string_view>
+
 namespace kilopix {
 
 MonitorPresenter::MonitorPresenter(MonitorView& view, Meter& meter) : view_(view), meter_(meter) {}

@@ -1,6 +1,10 @@
 #include "presenter/pointer_sampling.h"
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace kilopix {
 

@@ -1,6 +1,7 @@
 #include "presenter/readout_pacer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kilopix {

@@ -1,5 +1,7 @@
 #include "presenter/sampling_scheduler.h"
 
+#include <cstdint>
+
 namespace kilopix {
 
 SamplingScheduler::SamplingScheduler(std::int64_t nowMs, Timing timing)

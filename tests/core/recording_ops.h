@@ -3,6 +3,7 @@
 
 #include "kilopix/settings_file.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace kilopix;
 using kilopix::test::RecordingOps;

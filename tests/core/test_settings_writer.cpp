@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <limits>
+#include <string>
 
 using namespace kilopix;
 using kilopix::test::TempDir;

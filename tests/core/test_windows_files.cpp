@@ -12,6 +12,12 @@
 #endif
 #include <windows.h>
 
+#include <cstddef>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
 using namespace kilopix;
 using kilopix::test::RecordingOps;
 using kilopix::test::TempDir;

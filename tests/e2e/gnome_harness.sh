@@ -5,9 +5,10 @@
 # Source it, then call gnome_setup; the helpers of harness.sh (e2e_start,
 # e2e_stop, e2e_line, e2e_write_settings, e2e_until) work on top.
 #
-#   gnome_setup BINARY EXTENSION_DIR enabled|disabled|missing
+#   gnome_setup BINARY EXTENSION_DIR enabled|disabled|missing|outdated
 #                          start GNOME Shell with the extension from EXTENSION_DIR
-#                          installed for the user, enabled or not, or not installed;
+#                          installed for the user, enabled or not, or not installed,
+#                          or enabled but made for GNOME Shell 40 only (OUT OF DATE);
 #                          exports the session's variables for the program
 #   gnome_cmd COMMAND...   one command of gnome_pointer.py; its answer in $GNOME_ANSWER,
 #                          fails unless the answer starts with "ok"
@@ -129,6 +130,17 @@ gnome_setup() {
   gnome_need Xwayland xwayland
   "$GNOME_PYTHON" -c 'from gi.repository import Gio' 2>/dev/null ||
     gnome_missing "$GNOME_PYTHON cannot import gi.repository.Gio (Debian package python3-gi)"
+  # Mutter's stage in device pixels is chosen by leaving out scale-monitor-framebuffer
+  # of experimental-features; a mutter without that key (GNOME 51) has only the
+  # logical layout, so there is no physical one to test.
+  if [ "$GNOME_LAYOUT" = physical ] && [ "$GNOME_SCALE" != 1 ] && ! "$GNOME_PYTHON" -c '
+import sys
+from gi.repository import Gio
+schema = Gio.SettingsSchemaSource.get_default().lookup("org.gnome.mutter", True)
+sys.exit(0 if schema and schema.has_key("experimental-features") else 1)'; then
+    echo "$(basename "$0"): this mutter has no experimental-features, only the logical layout: no physical layout to test" >&2
+    exit 77
+  fi
   trap gnome_cleanup EXIT
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kilopix-gnome.XXXXXX")
 
@@ -139,9 +151,14 @@ gnome_setup() {
   export GSETTINGS_BACKEND=keyfile
   mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/gnome-shell/extensions" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  [ "$enabled" = missing ] || cp -r "$extension" "$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_UUID"
+  local installed=$XDG_DATA_HOME/gnome-shell/extensions/$GNOME_UUID
+  [ "$enabled" = missing ] || cp -r "$extension" "$installed"
+  if [ "$enabled" = outdated ]; then
+    sed -i 's/"shell-version": \[[^]]*\]/"shell-version": ["40"]/' "$installed/metadata.json"
+    grep -q '"shell-version": \["40"\]' "$installed/metadata.json" || e2e_fail "no shell-version to replace in metadata.json"
+  fi
   local list="[]"
-  [ "$enabled" = enabled ] && list="['$GNOME_UUID']"
+  [ "$enabled" = enabled ] || [ "$enabled" = outdated ] && list="['$GNOME_UUID']"
   printf '[org/gnome/shell]\nenabled-extensions=%s\n' "$list" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
   if [ "$GNOME_LAYOUT" = logical ]; then
     printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" \
@@ -171,9 +188,17 @@ gnome_setup() {
   local want=(1)
   [ "$enabled" = disabled ] && want=(2 6)
   [ "$enabled" = missing ] && want=(-1)
+  [ "$enabled" = outdated ] && want=(4)
   e2e_until 60 gnome_extension_state "${want[@]}" ||
     gnome_fail "GNOME Shell did not come up with the extension $enabled (last answer: ${GNOME_ANSWER:-none})"
   gnome_cmd start || gnome_fail "no remote-desktop session: $GNOME_ANSWER"
+  # A few moves nobody hears of yet (no Kilopix holds its bus name): GNOME Shell 51
+  # may hold a fresh virtual pointer's first moves back, or report them half done.
+  # Away from the corner, so that going there is a move.
+  local warm
+  for warm in "20000 20000" "-50 -50" "20000 20000" "-50 -50"; do
+    gnome_cmd move $warm || gnome_fail "the pointer did not move: $GNOME_ANSWER"
+  done
   if [ "$GNOME_SCALE" != 1 ]; then
     gnome_cmd scale "$GNOME_SCALE" || gnome_fail "the monitor does not take scale $GNOME_SCALE: $GNOME_ANSWER"
   fi
@@ -217,7 +242,13 @@ gnome_home() {
   GNOME_X=$((GNOME_STAGE_WIDTH - 1)) GNOME_Y=$((GNOME_STAGE_HEIGHT - 1))
   local scale=1
   [ "$GNOME_LAYOUT" = logical ] && scale=$GNOME_SCALE
-  gnome_cmd move 20000 20000 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
-  gnome_cmd seen "$GNOME_X,$GNOME_Y" 10 || gnome_fail "gnome-shell did not report $GNOME_X,$GNOME_Y: $GNOME_ANSWER"
+  # GNOME Shell 51 may hold a fresh virtual pointer's first moves back until the
+  # next one comes: into the corner once more, where the pointer stays.
+  local try
+  for try in 1 2 3; do
+    gnome_cmd move 20000 20000 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
+    gnome_cmd seen "$GNOME_X,$GNOME_Y" 5 && break
+  done
+  [ "${GNOME_ANSWER%% *}" = ok ] || gnome_fail "gnome-shell did not report $GNOME_X,$GNOME_Y: $GNOME_ANSWER"
   [ "${GNOME_ANSWER##* }" = "$scale.0" ] || gnome_fail "the extension sent the scale ${GNOME_ANSWER##* }, not $scale.0"
 }

@@ -6,18 +6,31 @@ Reads commands, one a line, from standard input and answers each with one line
 connection for the whole run: a remote-desktop session of mutter lives as long as
 the connection that made it.
 
+The extension sends the positions only to the owner of Kilopix's bus name, never
+to the whole bus: the helper sees them as dbus-monitor does, on a second
+connection that became a monitor of the bus (allowed to its user), and keeps a
+third, ordinary one (a stranger's) subscribed to them as any program could be,
+which should hear none.
+
   state UUID             the extension's state (org.gnome.Shell.Extensions)
   start                  create and start a remote-desktop session
   move DX DY             relative pointer motion
+  own                    take Kilopix's bus name (the positions come here until Kilopix runs)
+  release                give it back
   seen X,Y SECONDS       wait until a Positions signal of gnome-shell carried X,Y as its
                          last position; answers with the positions seen so far and
                          the scale of the last batch
   more N SECONDS         wait until gnome-shell's Positions signals carried more than N
                          positions; answers with the count and the last position
-  forge TEXT             emit a Positions signal from this connection (not gnome-shell's)
+  forge TEXT             emit a Positions signal from this connection (not gnome-shell's),
+                         to everyone and to Kilopix's bus name
+  spied                  how many positions of gnome-shell the stranger's subscription received
+  stranger-report        the stranger calls the extension's Report: answers "ok" with the
+                         error it got, "error" if it was answered
   scale S                give the one monitor the scale S (org.gnome.Mutter.DisplayConfig,
                          for this session only); answers with the scales it supports
-  listening PID SECONDS  wait until a connection of process PID subscribed to Positions
+  listening PID SECONDS  wait until a connection of process PID subscribed to Positions and
+                         owns Kilopix's bus name
   ping PID               a round trip to every connection of process PID: each has
                          read what the bus sent it before
   quit
@@ -28,6 +41,7 @@ from gi.repository import Gio, GLib
 
 INTERFACE = "io.github.kilopix.Pointer1"
 PATH = "/io/github/kilopix/Pointer"
+KILOPIX_NAME = "io.github.kilopix.Kilopix"
 
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 loop = GLib.MainLoop()
@@ -36,6 +50,9 @@ last_position = None
 last_scale = None
 positions = 0
 shell_owner = None
+monitor = None
+stranger = None
+spied = 0
 
 
 def call(name, path, iface, method, args, reply):
@@ -44,14 +61,34 @@ def call(name, path, iface, method, args, reply):
                          Gio.DBusCallFlags.NONE, 10000, None)
 
 
-def on_positions(_conn, sender, _path, _iface, _member, params):
+def positions_of(message):
+    """The positions of a Positions signal from gnome-shell, or None."""
+    if (message.get_message_type() != Gio.DBusMessageType.SIGNAL or message.get_sender() != shell_owner
+            or message.get_interface() != INTERFACE or message.get_member() != "Positions"
+            or message.get_path() != PATH):
+        return None
+    body = message.get_body()
+    if body is None or body.get_type_string() != "(s)":
+        return None
+    return body.unpack()[0].split(" ")
+
+
+# On the monitor's connection (GDBus's worker thread): every Positions signal of
+# gnome-shell, whoever it was sent to.
+def on_monitored(_conn, message, incoming):
     global last_position, last_scale, positions
-    if sender != shell_owner:
-        return
-    fields = params.unpack()[0].split(" ")
-    positions += len(fields) - 1
-    last_scale = fields[0]
-    last_position = fields[-1]
+    fields = positions_of(message) if incoming else None
+    if fields:
+        positions += len(fields) - 1
+        last_scale = fields[0]
+        last_position = fields[-1]
+    return message
+
+
+def on_spied(_conn, sender, _path, _iface, _member, params):
+    global spied
+    if sender == shell_owner:
+        spied += len(params.unpack()[0].split(" ")) - 1
 
 
 def wait_for(predicate, seconds):
@@ -94,12 +131,30 @@ def connections_of(pid):
 def subscribed(pid):
     rules = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Debug.Stats",
                  "GetAllMatchRules", None, "(a{sas})").unpack()[0]
-    return any("member='Positions'" in rule
-               for name in connections_of(pid) for rule in rules.get(name, []))
+    names = connections_of(pid)
+    try:
+        kilopix = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                       "GetNameOwner", GLib.Variant("(s)", (KILOPIX_NAME,)), "(s)").unpack()[0]
+    except GLib.Error:
+        return False
+    return kilopix in names and any("member='Positions'" in rule for rule in rules.get(kilopix, []))
+
+
+def bus_connection():
+    return Gio.DBusConnection.new_for_address_sync(
+        Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION, None),
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+
+def name_request(method, reply_type):
+    args = (KILOPIX_NAME, 4) if method == "RequestName" else (KILOPIX_NAME,)  # 4: do not queue
+    return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                GLib.Variant("(su)" if method == "RequestName" else "(s)", args), reply_type).unpack()[0]
 
 
 def handle(words):
-    global session_path, shell_owner
+    global session_path, shell_owner, monitor, stranger
     cmd = words[0]
     if cmd == "state":
         info = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
@@ -108,8 +163,14 @@ def handle(words):
     if cmd == "start":
         shell_owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "GetNameOwner", GLib.Variant("(s)", ("org.gnome.Shell",)), "(s)").unpack()[0]
-        bus.signal_subscribe(None, INTERFACE, "Positions", PATH, None,
-                             Gio.DBusSignalFlags.NONE, on_positions)
+        monitor = bus_connection()
+        monitor.add_filter(on_monitored)
+        monitor.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
+                          "BecomeMonitor",
+                          GLib.Variant("(asu)", ([f"type='signal',interface='{INTERFACE}',member='Positions'"], 0)),
+                          None, Gio.DBusCallFlags.NONE, 10000, None)
+        stranger = bus_connection()
+        stranger.signal_subscribe(None, INTERFACE, "Positions", PATH, None, Gio.DBusSignalFlags.NONE, on_spied)
         session_path = call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
                             "org.gnome.Mutter.RemoteDesktop", "CreateSession", None, "(o)").unpack()[0]
         call("org.gnome.Mutter.RemoteDesktop", session_path, "org.gnome.Mutter.RemoteDesktop.Session",
@@ -119,6 +180,28 @@ def handle(words):
         call("org.gnome.Mutter.RemoteDesktop", session_path, "org.gnome.Mutter.RemoteDesktop.Session",
              "NotifyPointerMotionRelative", GLib.Variant("(dd)", (float(words[1]), float(words[2]))), None)
         return "ok"
+    if cmd == "own":
+        got = name_request("RequestName", "(u)")
+        return "ok" if got == 1 else "error RequestName answered %d" % got
+    if cmd == "release":
+        got = name_request("ReleaseName", "(u)")
+        return "ok" if got == 1 else "error ReleaseName answered %d" % got
+    if cmd == "spied":
+        # A round trip first: what the bus sent the stranger before has arrived,
+        # and waits in this thread's main context to be handed out.
+        stranger.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Peer",
+                           "Ping", None, None, Gio.DBusCallFlags.NONE, 10000, None)
+        context = GLib.main_context_default()
+        while context.iteration(False):
+            pass
+        return "ok %d" % spied
+    if cmd == "stranger-report":
+        try:
+            stranger.call_sync("org.gnome.Shell", PATH, INTERFACE, "Report", None, None,
+                               Gio.DBusCallFlags.NONE, 10000, None)
+        except GLib.Error as e:
+            return "ok " + (Gio.DBusError.get_remote_error(e) or e.message)
+        return "error the stranger's Report was answered"
     if cmd == "seen":
         if wait_for(lambda: last_position == words[1], float(words[2])):
             return "ok %d %s" % (positions, last_scale)
@@ -128,7 +211,8 @@ def handle(words):
             return "ok %d %s" % (positions, last_position)
         return "error still %d positions, the last %s" % (positions, last_position)
     if cmd == "forge":
-        bus.emit_signal(None, PATH, INTERFACE, "Positions", GLib.Variant("(s)", (" ".join(words[1:]),)))
+        for destination in (None, KILOPIX_NAME):
+            bus.emit_signal(destination, PATH, INTERFACE, "Positions", GLib.Variant("(s)", (" ".join(words[1:]),)))
         bus.flush_sync(None)
         return "ok"
     if cmd == "scale":

@@ -11,11 +11,13 @@
 
 #include "kilopix/sampling.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace kilopix::libinput_source;
 

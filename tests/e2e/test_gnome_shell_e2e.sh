@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Under a headless GNOME Shell (Wayland) with Kilopix's extension: pointer moves of
 # known length give the exact total in pixels in the file after SIGTERM, a
-# Positions signal from another connection of the session adds nothing, and the bar
+# Positions signal from another connection of the session adds nothing, the
+# extension sends the positions to Kilopix alone (another program subscribed to
+# them hears none, and its call of Report is refused), and the bar
 # opens at its saved place through the shell's Xwayland; with the extension
 # installed but disabled the user is told how to enable it, the box's button
 # "Zapnout" enables it and the count starts without a restart. Kilopix asks the
 # running extension where the pointer is when it starts, so the first move counts.
-# Without the extension the user is told how to install it.
-# Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled|missing
+# Without the extension the user is told how to install it; with one made for older
+# shells (OUT OF DATE) that this GNOME Shell is newer, and to update Kilopix.
+# Usage: test_gnome_shell_e2e.sh KILOPIX_BINARY EXTENSION_DIR enabled|disabled|missing|outdated
 # (GNOME_WIDTH, GNOME_HEIGHT, GNOME_SCALE, GNOME_LAYOUT: the monitor, see
 # gnome_harness.sh)
 source "$(dirname "$0")/gnome_harness.sh"
@@ -38,11 +41,21 @@ stop_kilopix() {
   e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 }
 
+# Nothing of the pointer reached the stranger's subscription.
+expect_nothing_spied() {
+  gnome_cmd spied || e2e_fail "no count of the stranger's: $GNOME_ANSWER"
+  e2e_expect_eq "positions another program's subscription received" 0 "${GNOME_ANSWER#ok }"
+}
+
 if [ "$case" = enabled ]; then
   gnome_setup "$binary" "$extension" enabled
+  # The extension reports to the owner of Kilopix's bus name only: the helper
+  # holds it until Kilopix starts.
+  gnome_cmd own || e2e_fail "the helper could not take Kilopix's bus name: $GNOME_ANSWER"
   gnome_home
   seen=${GNOME_ANSWER#ok }
   seen=${seen%% *}
+  gnome_cmd release || e2e_fail "the helper could not give Kilopix's bus name back: $GNOME_ANSWER"
   start_kilopix
   # Kilopix asks where the pointer is: the extension sends the resting corner once
   # more, and the very first move from there counts.
@@ -77,8 +90,13 @@ if [ "$case" = enabled ]; then
 MOVES
   # Another program of the session claims a long way; only gnome-shell's count.
   gnome_cmd forge "1.0 0,0 1279,1023 0,0" || e2e_fail "the forged signal was not sent: $GNOME_ANSWER"
+  # Another program asks the extension where the pointer is: refused.
+  gnome_cmd stranger-report || e2e_fail "another program's Report: $GNOME_ANSWER"
+  e2e_expect_eq "the extension's answer to another program's Report" org.freedesktop.DBus.Error.AccessDenied \
+    "${GNOME_ANSWER#ok }"
   stop_kilopix
   e2e_expect_eq "pixels counted from gnome-shell's positions" "$expected.000000" "$(e2e_line 1)"
+  expect_nothing_spied
   if grep -q 'GNOME Shell extension' "$E2E_DIR/stderr.log"; then
     e2e_fail "a notice about the extension although it runs"
   fi
@@ -91,6 +109,17 @@ elif [ "$case" = missing ]; then
   echo "ok: $(grep 'does not know the extension' "$E2E_DIR/stderr.log")"
   box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "no box that says how to install the extension"
   echo "ok: a box says how to install it"
+  stop_kilopix
+  e2e_expect_eq "nothing counted" 0.000000 "$(e2e_line 1)"
+elif [ "$case" = outdated ]; then
+  gnome_setup "$binary" "$extension" outdated
+  start_kilopix
+  e2e_until 10 grep -q 'GNOME Shell reports the extension kilopix@kilopix.github.io as OUT OF DATE' "$E2E_DIR/stderr.log" ||
+    e2e_fail "no word that the extension is out of date: $(grep kilopix: "$E2E_DIR/stderr.log")"
+  echo "ok: $(grep 'as OUT OF DATE' "$E2E_DIR/stderr.log")"
+  if grep -q '()' "$E2E_DIR/stderr.log"; then e2e_fail "an empty reason on standard error: $(grep '()' "$E2E_DIR/stderr.log")"; fi
+  box=$(e2e_window_by_title '^Kilopix$') || e2e_fail "no box that says the extension is out of date"
+  echo "ok: a box says so"
   stop_kilopix
   e2e_expect_eq "nothing counted" 0.000000 "$(e2e_line 1)"
 else
@@ -120,4 +149,5 @@ else
   gnome_move -8 -15
   stop_kilopix
   e2e_expect_eq "counted once the extension runs" 23.000000 "$(e2e_line 1)"
+  expect_nothing_spied
 fi

@@ -6,9 +6,11 @@
 #include "presenter/platform.h"
 #include "presenter/pointer_sampling.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 

@@ -5,9 +5,13 @@
 #include "presenter/bar_view.h"
 #include "presenter/clock.h"
 
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 

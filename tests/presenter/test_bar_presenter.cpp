@@ -13,10 +13,14 @@
 #include <sys/resource.h>
 #endif
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <utility>
+#include <ios>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -73,7 +75,7 @@ protected:
     kilopix::test::FakeClock clock;
     RecordingTimer timer;
     std::vector<Point> samples;
-    const SamplingScheduler::Timing timing;
+    const SamplingScheduler::Timing timing{};
 
     void drive(PointerSampling& s)
     {

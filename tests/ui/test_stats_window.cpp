@@ -169,3 +169,5 @@ void TestStatsWindow::tabsAndFrame()
 
 QTEST_MAIN(TestStatsWindow)
 #include "test_stats_window.moc"
+
+#include <algorithm>

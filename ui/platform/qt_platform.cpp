@@ -8,9 +8,14 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #if defined(KILOPIX_HAVE_XCB) && QT_CONFIG(xcb)
 #include <xcb/xcb.h>

@@ -11,7 +11,9 @@
 
 #include <QPoint>
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kilopix::ui {
 

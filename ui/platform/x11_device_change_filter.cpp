@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #ifdef KILOPIX_HAVE_XCB
 #include <xcb/xcb.h>

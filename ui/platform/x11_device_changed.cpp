@@ -1,7 +1,10 @@
 #include "platform/x11_device_changed.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace kilopix::ui {
 

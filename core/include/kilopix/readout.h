@@ -3,6 +3,7 @@
 
 #include "kilopix/meter_state.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

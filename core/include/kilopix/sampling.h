@@ -3,6 +3,8 @@
 
 #include "kilopix/meter_state.h"
 
+#include <cstdint>
+
 namespace kilopix {
 
 // Whole-pixel length of a step (dx, dy): the square root truncated toward zero,

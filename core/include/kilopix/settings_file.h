@@ -5,6 +5,7 @@
 #include "kilopix/meter_state.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>

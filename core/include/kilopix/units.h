@@ -4,6 +4,7 @@
 #include "kilopix/meter_state.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 

@@ -14,7 +14,9 @@
 #include "presenter/platform.h"
 #include "presenter/sampling_scheduler.h"
 
+#include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace kilopix {

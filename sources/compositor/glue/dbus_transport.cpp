@@ -7,8 +7,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace kilopix::ui {
 
@@ -112,8 +115,10 @@ bool DBusTransport::listen()
         object->setParent(this);
         return bus_.registerObject(latin1(compositor::kPointerPath), object, QDBusConnection::ExportAllSlots);
     }
-    return bus_.connect(service, latin1(compositor::kPointerPath), latin1(compositor::kPointerInterface),
-                        latin1(compositor::kPositionsMember), this,
+    // Subscribed by the unique name where only the first owner counts: a later
+    // owner's signals then do not even reach Kilopix.
+    return bus_.connect(compositor_->trustsNewOwner() ? service : owner_, latin1(compositor::kPointerPath),
+                        latin1(compositor::kPointerInterface), latin1(compositor::kPositionsMember), this,
                         SLOT(signalArrived(QString, QDBusMessage)));
 }
 
@@ -137,6 +142,16 @@ QString DBusTransport::trusted(const QString& owner)
 
 void DBusTransport::ownerChanged(const QString&, const QString&, const QString& newOwner)
 {
+    if (!compositor_->trustsNewOwner()) {
+        if (!ownerChangeLogged_) {
+            std::fprintf(
+                stderr,
+                "kilopix: %s changed hands; pointer positions count only from its owner at the start\n",
+                compositor_->ownerService().toLocal8Bit().constData());
+            ownerChangeLogged_ = true;
+        }
+        return;
+    }
     owner_ = trusted(newOwner);
     if (owner_.isEmpty())
         return;

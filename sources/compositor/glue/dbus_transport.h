@@ -35,7 +35,7 @@ public:
     virtual QString ownerService() const = 0;
     virtual Delivery delivery() const = 0;
     // Whether the session says it is this compositor's desktop; where it does
-    // not, the source does not start at all.
+    // not, the source does not start at all and the bus is not even asked.
     virtual bool sessionFits() const { return true; }
     // Whether `owner` (the unique name that owns ownerService()) is the
     // compositor's own connection; batches of any other are never counted.
@@ -45,6 +45,9 @@ public:
         (void)owner;
         return true;
     }
+    // Whether a new owner of ownerService() is the compositor started again. Where
+    // anyone may take the name over, only the owner at the start reports.
+    virtual bool trustsNewOwner() const { return true; }
 
     // Sets the compositor side up over `bus` (Kilopix's own connection, whose
     // object and subscriptions are already in place). False when this compositor
@@ -95,6 +98,7 @@ private:
     bool rejectedLogged_ = false;
     bool untrustedLogged_ = false;
     bool malformedLogged_ = false;
+    bool ownerChangeLogged_ = false;
     QDBusServiceWatcher* watcher_ = nullptr;
 };
 

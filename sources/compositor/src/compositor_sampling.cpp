@@ -1,6 +1,8 @@
 #include "compositor_source/compositor_sampling.h"
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace kilopix::compositor {
 

@@ -4,12 +4,16 @@
 #include "gnome_source/gnome_extension.h"
 #include "kilopix/config.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QVariantMap>
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kilopix::ui {
 
@@ -29,6 +33,11 @@ QDBusMessage extensionsCall(const char* method)
 
 } // namespace
 
+bool GnomeShellExtension::sessionFits() const
+{
+    return gnome::sessionSaysGnome(qgetenv("XDG_CURRENT_DESKTOP").toStdString());
+}
+
 bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices)
 {
     const QDBusReply<QVariantMap> info =
@@ -37,6 +46,19 @@ bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>&
         // Something owns the name but is no GNOME Shell with extensions: not ours.
         std::fprintf(stderr, "kilopix: org.gnome.Shell does not say how its extensions stand (%s)\n",
                      info.error().message().toLocal8Bit().constData());
+        return false;
+    }
+    // The extension reports only to the owner of this name; while another program
+    // holds it, nothing of the pointer comes here.
+    const QString name = QString::fromLatin1(gnome::kKilopixBusName);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = bus.interface()->registerService(
+        name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!owned.isValid() || owned.value() != QDBusConnectionInterface::ServiceRegistered) {
+        std::fprintf(
+            stderr,
+            "kilopix: the session bus name %s is held by another program, and GNOME Shell's extension "
+            "reports the pointer only to its owner\n",
+            gnome::kKilopixBusName);
         return false;
     }
     const QVariantMap& fields = info.value();

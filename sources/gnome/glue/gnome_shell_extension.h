@@ -1,6 +1,9 @@
 #pragma once
-// GNOME Shell: Kilopix's extension (sources/gnome/data) emits the positions as the
-// signal io.github.kilopix.Pointer1.Positions from gnome-shell's own connection.
+// GNOME Shell: Kilopix's extension (sources/gnome/data) sends the positions as the
+// signal io.github.kilopix.Pointer1.Positions from gnome-shell's own connection,
+// addressed only to the owner of Kilopix's bus name, which Kilopix takes here.
+// Only in a session that says it is GNOME, and only from the owner of
+// org.gnome.Shell at the start: the shell lets anyone replace that name.
 // At start the shell is asked how the extension stands: enabled, it simply
 // reports; installed but disabled, the user is told once and offered to enable it
 // (which takes effect at once); missing or failed, the user is told what to do.
@@ -12,12 +15,16 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace kilopix::ui {
 
 class GnomeShellExtension final : public DBusCompositor {
 public:
     QString ownerService() const override { return QStringLiteral("org.gnome.Shell"); }
     Delivery delivery() const override { return Delivery::Signal; }
+    bool sessionFits() const override;
+    bool trustsNewOwner() const override { return false; }
     bool setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices) override;
     void tearDown(QDBusConnection&) override {}
 };

@@ -1,6 +1,30 @@
 #include "gnome_source/gnome_extension.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace kilopix::gnome {
+
+bool sessionSaysGnome(std::string_view currentDesktop)
+{
+    constexpr std::string_view gnome = "GNOME";
+    while (!currentDesktop.empty()) {
+        const std::size_t colon = currentDesktop.find(':');
+        const std::string_view entry = currentDesktop.substr(0, colon);
+        if (entry.size() == gnome.size()
+            && std::equal(entry.begin(), entry.end(), gnome.begin(), [](char a, char b) {
+                   return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+               }))
+            return true;
+        if (colon == std::string_view::npos)
+            break;
+        currentDesktop.remove_prefix(colon + 1);
+    }
+    return false;
+}
 
 ExtensionState stateFromShell(std::optional<double> state)
 {
@@ -15,8 +39,8 @@ ExtensionState stateFromShell(std::optional<double> state)
     case 2:
     case 6:
     case 7: return ExtensionState::Disabled;
-    case 3:
-    case 4: return ExtensionState::Failed;
+    case 3: return ExtensionState::Failed;
+    case 4: return ExtensionState::OutOfDate;
     default: return ExtensionState::Missing;
     }
 }
@@ -45,11 +69,23 @@ NoticeReport extensionNotice(ExtensionState state, std::string_view uuid, std::s
         n.text = "V relaci Wayland prostředí GNOME počítá Kilopix pohyb myši pomocí svého rozšíření GNOME "
                  "Shellu ("
                  + id
-                 + "), které GNOME Shell nemohl spustit, a tak Kilopix nepočítá nic. "
-                   "Možná patří k jiné verzi GNOME Shellu: nainstalujte balíček Kilopix sestavený pro tuto "
-                   "verzi, odhlaste se a znovu přihlaste.";
-        n.log = "kilopix: the GNOME Shell extension " + id + " could not run (" + std::string(error)
-                + "), so no pointer motion is counted\n";
+                 + "), které GNOME Shell nemohl spustit (stav ERROR), a tak Kilopix nepočítá nic.\n\n"
+                   "Aktualizujte Kilopix na verzi sestavenou pro tento GNOME Shell, pak se odhlaste a znovu "
+                   "přihlaste.";
+        n.log = "kilopix: GNOME Shell reports the extension " + id + " as ERROR: it could not run it"
+                + (error.empty() ? std::string() : " (" + std::string(error) + ")")
+                + ", so no pointer motion is counted; update Kilopix, then log out and in again\n";
+        break;
+    case ExtensionState::OutOfDate:
+        n.text = "V relaci Wayland prostředí GNOME počítá Kilopix pohyb myši pomocí svého rozšíření GNOME "
+                 "Shellu ("
+                 + id
+                 + "), které GNOME Shell nespustil (stav OUT OF DATE): tento GNOME Shell je novější než "
+                   "tato verze Kilopix, a tak Kilopix nepočítá nic.\n\n"
+                   "Aktualizujte Kilopix na verzi pro tento GNOME Shell, pak se odhlaste a znovu přihlaste.";
+        n.log = "kilopix: GNOME Shell reports the extension " + id
+                + " as OUT OF DATE: this GNOME Shell is newer than this Kilopix, so no pointer motion is "
+                  "counted; update Kilopix, then log out and in again\n";
         break;
     case ExtensionState::Missing:
         n.text = "V relaci Wayland prostředí GNOME počítá Kilopix pohyb myši pomocí svého rozšíření GNOME "

@@ -2,7 +2,8 @@
 # Both variants of the GNOME Shell extension: each parses with GJS in its own
 # format, its metadata names the one UUID and only the shell versions of that
 # format (43 and 44 load the imports.* format, 45 and later only ES modules),
-# and the code they share is the same in both; the reporter, with a fake shell
+# and the code they share is the same in both; the installed gnome-shell's major
+# version is listed in the variant it loads; the reporter, with a fake shell
 # around it, sends what it should (check_reporter.js). Both run on the lock screen too
 # (session-modes user and unlock-dialog): the pointer moves there as well, and an
 # extension stopped while the screen is locked would make the way back one long step.
@@ -41,6 +42,30 @@ done <<'TABLE'
 legacy 43 44
 esm 45 99
 TABLE
+
+# The gnome-shell installed here, if any, must be among the versions of the variant it
+# loads: a newer one reports the extension OUT OF DATE and never runs it.
+if command -v gnome-shell >/dev/null; then
+  says=$(gnome-shell --version 2>/dev/null || true)
+  major=$(sed -n 's/^GNOME Shell \([0-9][0-9]*\).*/\1/p' <<<"$says")
+  if [ -z "$major" ]; then
+    fail "gnome-shell --version says '$says', no major version"
+  else
+    variant=esm
+    [ "$major" -lt 45 ] && variant=legacy
+    listed=$(gjs -c "
+      const GLib = imports.gi.GLib;
+      const m = JSON.parse(new TextDecoder().decode(GLib.file_get_contents('$root/$variant/metadata.json')[1]));
+      print(m['shell-version'].join(' '));") || listed=
+    if [[ " $listed " == *" $major "* ]]; then
+      echo "ok: the installed GNOME Shell $major is listed in $variant/metadata.json"
+    else
+      fail "the installed GNOME Shell $major is not in $variant/metadata.json's shell-version ($listed): it would report the extension OUT OF DATE"
+    fi
+  fi
+else
+  echo "ok: no gnome-shell installed here, no version to match"
+fi
 
 shared() { sed -n '/^\/\/ BEGIN shared$/,/^\/\/ END shared$/p' "$root/$1/extension.js"; }
 if [ -z "$(shared legacy)" ]; then

@@ -10,9 +10,13 @@ const text = new TextDecoder().decode(GLib.file_get_contents(path)[1]);
 const shared = text.slice(text.indexOf('// BEGIN shared'), text.indexOf('// END shared'));
 
 // A shell with one monitor of scale 1, a pointer put by hand, timers that run only
-// when told, and a bus that records the signals.
+// when told, and a bus that records the signals with their destination (null:
+// a broadcast), the answers to method calls, and who owns Kilopix's bus name.
 function fakeShell() {
-    const shell = {signals: [], timers: new Map(), nextTimer: 1, pointer: [5, 6], moved: null, exported: false};
+    const shell = {
+        signals: [], timers: new Map(), nextTimer: 1, pointer: [5, 6], moved: null, exported: false,
+        watch: null,
+    };
     const FakeGLib = {
         PRIORITY_DEFAULT: 0,
         SOURCE_REMOVE: false,
@@ -26,10 +30,16 @@ function fakeShell() {
     const FakeGio = {
         DBus: {
             session: {
-                emit_signal: (_dest, _path, _iface, name, params) =>
-                    shell.signals.push(`${name} ${params.deepUnpack()[0]}`),
+                emit_signal: (dest, _path, _iface, name, params) =>
+                    shell.signals.push(`${name} to ${dest} ${params.deepUnpack()[0]}`),
             },
         },
+        BusNameWatcherFlags: {NONE: 0},
+        bus_watch_name_on_connection: (_bus, name, _flags, appeared, vanished) => {
+            shell.watch = {name, appeared, vanished};
+            return 3;
+        },
+        bus_unwatch_name: () => (shell.watch = null),
         DBusExportedObject: {
             wrapJSObject: () => ({
                 export: () => (shell.exported = true),
@@ -57,6 +67,21 @@ function fakeShell() {
         shell.pointer = [x, y];
         shell.moved();
     };
+    // Kilopix's name gets an owner (a unique name), or loses it (null).
+    shell.owner = unique => {
+        if (!shell.watch)
+            return;
+        if (unique)
+            shell.watch.appeared(null, shell.watch.name, unique);
+        else
+            shell.watch.vanished(null, shell.watch.name);
+    };
+    // Report called by the connection `sender`: its answer is recorded.
+    shell.report = sender => shell.reporter.ReportAsync([], {
+        get_sender: () => sender,
+        return_value: () => shell.signals.push(`reply to ${sender}`),
+        return_dbus_error: (error, _message) => shell.signals.push(`${error} to ${sender}`),
+    });
     shell.runTimers = () => {
         for (const [id, fn] of [...shell.timers]) {
             shell.timers.delete(id);
@@ -66,29 +91,35 @@ function fakeShell() {
     return shell;
 }
 
+// Kilopix's connection and a stranger's.
+const K = ':1.7', S = ':1.9';
 const cases = [
     ['MovesGoOutWhenTheTimerRuns', s => {
         s.reporter.enable();
+        s.owner(K);
         s.moveTo(10, 20);
         s.moveTo(13, 24);
         s.runTimers();
-    }, ['Positions 1.0 10,20 13,24']],
+    }, [`Positions to ${K} 1.0 10,20 13,24`]],
     ['DisableSendsWhatIsQueued', s => {
         s.reporter.enable();
+        s.owner(K);
         s.moveTo(10, 20);
         s.reporter.disable();
         s.runTimers();
-    }, ['Positions 1.0 10,20']],
+    }, [`Positions to ${K} 1.0 10,20`]],
     ['ReportSendsTheRestingPositionAtOnce', s => {
         s.reporter.enable();
-        s.reporter.Report();
-    }, ['Positions 1.0 5,6']],
+        s.owner(K);
+        s.report(K);
+    }, [`Positions to ${K} 1.0 5,6`, `reply to ${K}`]],
     ['ReportComesAfterQueuedMoves', s => {
         s.reporter.enable();
+        s.owner(K);
         s.moveTo(10, 20);
-        s.reporter.Report();
+        s.report(K);
         s.runTimers();
-    }, ['Positions 1.0 10,20', 'Positions 1.0 10,20']],
+    }, [`Positions to ${K} 1.0 10,20`, `Positions to ${K} 1.0 10,20`, `reply to ${K}`]],
     ['TheObjectIsExportedWhileEnabled', s => {
         s.reporter.enable();
         if (!s.exported)
@@ -97,6 +128,46 @@ const cases = [
         if (s.exported)
             s.signals.push('still exported after disable');
     }, []],
+    ['KilopixsNameIsWatchedWhileEnabled', s => {
+        s.reporter.enable();
+        if (s.watch?.name !== 'io.github.kilopix.Kilopix')
+            s.signals.push(`watching ${s.watch?.name}`);
+        s.reporter.disable();
+        if (s.watch)
+            s.signals.push('still watching after disable');
+    }, []],
+    ['NothingGoesOutWhileNoKilopixListens', s => {
+        s.reporter.enable();
+        s.moveTo(10, 20);
+        s.runTimers();
+        s.reporter.disable();
+    }, []],
+    ['AStrangersReportIsRefused', s => {
+        s.reporter.enable();
+        s.owner(K);
+        s.report(S);
+        s.runTimers();
+    }, [`org.freedesktop.DBus.Error.AccessDenied to ${S}`]],
+    ['AReportWithoutKilopixIsRefused', s => {
+        s.reporter.enable();
+        s.report(K);
+    }, [`org.freedesktop.DBus.Error.AccessDenied to ${K}`]],
+    ['AKilopixThatLeftGetsNothingMore', s => {
+        s.reporter.enable();
+        s.owner(K);
+        s.moveTo(10, 20);
+        s.owner(null);
+        s.moveTo(13, 24);
+        s.runTimers();
+    }, []],
+    ['ANewKilopixGetsOnlyWhatCameAfterIt', s => {
+        s.reporter.enable();
+        s.owner(K);
+        s.moveTo(10, 20);
+        s.owner(S);
+        s.moveTo(13, 24);
+        s.runTimers();
+    }, [`Positions to ${S} 1.0 13,24`]],
 ];
 
 let failed = 0;

@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kilopix::ui {
 

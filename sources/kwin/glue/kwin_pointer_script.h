@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace kilopix::ui {
 
 class KWinPointerScript final : public DBusCompositor {

@@ -3,6 +3,12 @@
 #include "compositor_source/compositor_positions.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 namespace kilopix::compositor {
 

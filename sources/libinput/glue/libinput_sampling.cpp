@@ -13,7 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #ifndef KILOPIX_POINTER_RULE_PATH
 #define KILOPIX_POINTER_RULE_PATH "/usr/share/kilopix/udev/70-kilopix-pointer-uaccess.rules"

@@ -1,6 +1,10 @@
 #include "libinput_source/compositor_config.h"
 
+#include <cstddef>
+#include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 namespace kilopix::libinput_source {
 

@@ -1,5 +1,7 @@
 #include "libinput_source/device_filter.h"
 
+#include <string_view>
+
 namespace kilopix::libinput_source {
 
 void applyUdevProperty(UdevInputTags& tags, std::string_view name, std::string_view value)

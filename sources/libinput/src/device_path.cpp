@@ -1,7 +1,9 @@
 #include "libinput_source/device_path.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace kilopix::libinput_source {
 

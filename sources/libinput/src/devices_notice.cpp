@@ -1,6 +1,7 @@
 #include "libinput_source/devices_notice.h"
 
 #include <string>
+#include <string_view>
 
 namespace kilopix::libinput_source {
 

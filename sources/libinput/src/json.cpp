@@ -4,8 +4,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <unordered_set>
+#include <utility>
 
 namespace kilopix::libinput_source {
 
@@ -125,7 +131,7 @@ private:
             JsonValue item;
             if (!value(item, depth + 1))
                 return false;
-            v.members.emplace_back(std::move(name), std::move(item));
+            v.members.push_back({std::move(name), std::move(item)});
             return true;
         });
     }

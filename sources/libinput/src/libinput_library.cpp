@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace kilopix::libinput_source {

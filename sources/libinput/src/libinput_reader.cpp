@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 #include <utility>

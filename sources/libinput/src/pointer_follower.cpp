@@ -1,6 +1,7 @@
 #include "libinput_source/pointer_follower.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kilopix::libinput_source {

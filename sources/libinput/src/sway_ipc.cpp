@@ -3,6 +3,12 @@
 #include "libinput_source/json.h"
 
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kilopix::libinput_source::sway {
 

@@ -1,6 +1,11 @@
 #include "libinput_source/sway_ipc_frame.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace kilopix::libinput_source::sway {
 

@@ -1,5 +1,10 @@
 #include "text_rules.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace kilopix::libinput_source::text {
 
 std::size_t utf8SequenceLength(std::string_view s)

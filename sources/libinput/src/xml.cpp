@@ -2,8 +2,13 @@
 
 #include "text_rules.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace kilopix::libinput_source {
 

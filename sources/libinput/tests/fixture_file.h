@@ -2,6 +2,7 @@
 // Reads a fixture of this folder whole.
 
 #include <fstream>
+#include <ios>
 #include <sstream>
 #include <string>
 

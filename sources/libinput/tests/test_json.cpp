@@ -69,7 +69,7 @@ TEST(JsonValues, KeepKindsOrderAndDecodedText)
     const auto v = parseJson(R"({"n": -12.5, "s": "a\u00e9\ud83d\ude00", "l": [true, null], "o": {}})");
     ASSERT_TRUE(v);
     ASSERT_EQ(v->members.size(), 4u);
-    EXPECT_EQ(v->members[0].first, "n");
+    EXPECT_EQ(v->members[0].name, "n");
     EXPECT_EQ(v->member("n")->number, -12.5);
     EXPECT_EQ(v->member("s")->text, "a\xc3\xa9\xf0\x9f\x98\x80");
     ASSERT_EQ(v->member("l")->items.size(), 2u);

@@ -1,5 +1,7 @@
 #include "win32_event_sampling.h"
 
+#include <memory>
+
 namespace kilopix::ui {
 
 std::unique_ptr<PointerSampling> Win32EventSampling::start(Platform& desktop, Clock& clock)

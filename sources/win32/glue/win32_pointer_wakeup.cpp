@@ -2,6 +2,8 @@
 
 #include "win32_hidden_window.h"
 
+#include <string>
+
 namespace kilopix::ui {
 
 namespace {

@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace kilopix::ui {
 

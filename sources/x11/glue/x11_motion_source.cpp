@@ -3,15 +3,18 @@
 #include "xcb_request.h"
 #include "xinput_requests.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace kilopix::ui {
 
 namespace {
 
 // A reply that frees itself.
-template<typename Reply>
+template <typename Reply>
 struct Owned {
     Reply* reply;
     explicit Owned(Reply* r) : reply(r) {}
@@ -68,8 +71,8 @@ std::unique_ptr<X11MotionSource> X11MotionSource::open(const char* displayName, 
     return source;
 }
 
-X11MotionSource::X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland,
-                                 bool touches)
+X11MotionSource::X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode,
+                                 bool xwayland, bool touches)
     : connection_(connection), root_(root), xiOpcode_(xiOpcode), xwayland_(xwayland), touches_(touches)
 {
 }

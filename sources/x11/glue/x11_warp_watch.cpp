@@ -4,8 +4,12 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,7 +63,8 @@ private:
 
 unsigned int send(xcb_connection_t* c, RequestBytes& request, bool hasReply, bool checked)
 {
-    return sendRequest(c, &recordExtension, request.bytes().data(), request.bytes().size(), hasReply, checked);
+    return sendRequest(c, &recordExtension, request.bytes().data(), request.bytes().size(), hasReply,
+                       checked);
 }
 
 // A range of one request (a core request, or one of an extension's) and one
@@ -96,8 +101,9 @@ std::unique_ptr<X11WarpWatch> X11WarpWatch::open(const char* displayName, bool m
     const xcb_query_extension_reply_t* record = xcb_get_extension_data(control, &recordExtension);
     RequestBytes version(kQueryVersion);
     version.u16(1).u16(13);
-    void* versionReply =
-        record && record->present ? xcb_wait_for_reply(control, send(control, version, true, true), nullptr) : nullptr;
+    void* versionReply = record && record->present
+                             ? xcb_wait_for_reply(control, send(control, version, true, true), nullptr)
+                             : nullptr;
     std::free(versionReply);
     if (!versionReply)
         return fail("the X server has no RECORD extension", control);
@@ -186,9 +192,10 @@ void X11WarpWatch::read()
         const unsigned char* elements = bytes + kReplyHeader;
         const std::size_t size = std::size_t{units} * 4;
         if (bytes[1] == kFromClient)
-            forEachRecordedRequest(elements, size, swapped, [this, swapped](const unsigned char* request, std::size_t n) {
-                recorded(request, n, swapped);
-            });
+            forEachRecordedRequest(elements, size, swapped,
+                                   [this, swapped](const unsigned char* request, std::size_t n) {
+                                       recorded(request, n, swapped);
+                                   });
         else if (bytes[1] == kFromServer)
             for (std::size_t at = 0; at + kRecordedEventSize <= size; at += kRecordedEventSize)
                 if (const std::optional<RecordedMotion> m =

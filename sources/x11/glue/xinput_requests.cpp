@@ -2,6 +2,7 @@
 
 #include "xcb_request.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace kilopix::ui {
@@ -57,7 +58,8 @@ int announceXInput(xcb_connection_t* c)
     query.minorVersion = 2;
     auto* version = static_cast<QueryVersionReply*>(
         xcb_wait_for_reply(c, sendRequest(c, &xinputExtension, &query, sizeof query, true, true), nullptr));
-    const int granted = version && version->majorVersion >= 2 ? version->majorVersion * 100 + version->minorVersion : 0;
+    const int granted =
+        version && version->majorVersion >= 2 ? version->majorVersion * 100 + version->minorVersion : 0;
     std::free(version);
     return granted;
 }

@@ -1,6 +1,10 @@
 #include "x11_source/x11_warp_requests.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace kilopix::ui {
 

@@ -7,6 +7,7 @@
 
 #include "presenter/notice.h"
 
+#include <string>
 #include <string_view>
 
 namespace kilopix::libinput_source {

@@ -7,10 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace kilopix::libinput_source {
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -19,10 +20,17 @@ struct JsonValue {
     double number = 0.0; // always finite
     std::string text;    // UTF-8, escapes resolved
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members; // in order, names unique
+    std::vector<JsonMember> members; // in order, names unique
 
     // The member called `name` of an object, or nothing.
     const JsonValue* member(std::string_view name) const;
+};
+
+// A struct, not a std::pair: the pair's constructors ask whether JsonValue can be
+// made while JsonValue is still being defined, which Clang rejects.
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // The replies are read on the bar's thread: at these bounds one takes a few
