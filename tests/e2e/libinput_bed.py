@@ -67,19 +67,42 @@ def moves(name):
     raise SystemExit(f"unknown path {name}")
 
 
+def clear_start(first, last):
+    """The first microsecond from `first` on at which a replay of last - first
+    microseconds meets no second that is 32 modulo 256: umockdev 0.17.16 reads
+    an event's bytes back without a leading space, and the first byte of an
+    event is its second's low byte, so its replay stops dead at such a second."""
+    length = last - first
+    for s in range(first // 1_000_000, (first + length) // 1_000_000 + 1):
+        if s % 256 == 32:
+            return (s + 1) * 1_000_000  # the next 255 s are clear
+    return first
+
+
+def stamp(t):
+    # umockdev 0.17.16 reads the microseconds as a C integer literal: with a
+    # leading zero as octal ("005000" is 2560, "089000" is 0). Without padding
+    # every umockdev reads them alike.
+    return f"{t // 1000000}.{t % 1000000}"
+
+
 def path(name, start, lead=5):
     t = int(float(start) * 1e6)
+    steps = moves(name)
+    # Later than CLOCK_MONOTONIC is harmless (libinput only warns of events
+    # from the past), so the replay is moved forward where it must be.
+    t = clear_start(t, t + int(lead) * 1_000_000 + sum(gap for _, _, gap in steps))
     print("# device /dev/input/event10")
-    print(f"E: {t // 1000000}.{t % 1000000:06d} 0000 0000 0")  # the opening event, at once
+    print(f"E: {stamp(t)} 0000 0000 0")  # the opening event, at once
     t += int(lead) * 1_000_000  # sway, its probe and the other reader are up by then
-    for dx, dy, gap in moves(name):
+    for dx, dy, gap in steps:
         t += gap
-        stamp = f"{t // 1000000}.{t % 1000000:06d}"
+        at = stamp(t)
         if dx:
-            print(f"E: {stamp} 0002 0000 {dx}")
+            print(f"E: {at} 0002 0000 {dx}")
         if dy:
-            print(f"E: {stamp} 0002 0001 {dy}")
-        print(f"E: {stamp} 0000 0000 0")
+            print(f"E: {at} 0002 0001 {dy}")
+        print(f"E: {at} 0000 0000 0")
 
 
 def steps_total(points):

@@ -80,7 +80,10 @@ start=$(cut -d' ' -f1 /proc/uptime) # near CLOCK_MONOTONIC, so libinput sees no 
 lead=5
 [ -z "${KILOPIX_BED_PROGRAM:-}" ] || lead=15
 python3 "$here/libinput_bed.py" path "$path" "$start" "$lead" > "$work/events.evemu"
-span=$(awk '/^E:/ {t=$2} END {print int(t - '"$start"') + 3}' "$work/events.evemu")
+# Seconds from the first event to the last, and 3 more (the microseconds are
+# not padded: libinput_bed.py).
+span=$(awk '/^E:/ {split($2, f, "."); t = f[1] + f[2] / 1e6; if (t0 == "") t0 = t} END {print int(t - t0) + 3}' \
+  "$work/events.evemu")
 
 if [ "$outputs" = two ]; then
   layout="0,0,1280,720,1;1280,0,1280,720,2"

@@ -34,17 +34,8 @@ if [ "$1" = closed ]; then
   closed=1
   set -- straight flat 0
 fi
-bed() { KILOPIX_BED_CLOSED=$closed KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1; }
 status=0
-out=$(bed "$@") || status=$?
-# Now and then umockdev's replay reaches no one, sway's pointer no more than
-# Kilopix: the bed then ran nothing to compare, and runs once more.
-if [ -z "$closed" ] && grep -qx 'compositor 0' <<<"$out"; then
-  echo "$out" >&2
-  echo "the bed's replay moved not even sway's pointer: once more" >&2
-  status=0
-  out=$(bed "$@") || status=$?
-fi
+out=$(KILOPIX_BED_CLOSED=$closed KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1) || status=$?
 [ "$status" -eq 0 ] || {
   echo "$out" >&2
   [ "$status" -eq 77 ] && unavailable "the bed could not run"
