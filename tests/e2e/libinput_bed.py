@@ -6,15 +6,18 @@
   libinput_bed.py path NAME START_SECONDS [LEAD] > events.evemu
       evdev events of one named test path, timestamps from START_SECONDS on,
       the first LEAD seconds (5) later.
+      The start is moved forward past any second that umockdev 0.17.16
+      cannot replay (clear_start).
   libinput_bed.py compare LAYOUT TRUTH DELTAS [RULES]
+      follows DELTAS (libinput_deltas output) through LAYOUT ("x,y,w,h,scale;...")
+      from the first position in TRUTH (wayland_pointer_probe output, matched in
+      order) and prints the model's and the compositor's positions side by
+      side, the differences, and both totals of whole-pixel steps. RULES:
+      wlroots-0.15 (sway 1.7, the default), wlroots-0.18 (sway 1.10) or
+      wlroots-0.20 (0.19.2 and later: sway 1.11, 1.12), where the far edges and
+      the rounding for clients part (PlacementRules).
   libinput_bed.py truth LAYOUT TRUTH
       only the compositor's total of whole device-pixel steps ("compositor N").
-      follows DELTAS (libinput_deltas output) through LAYOUT ("x,y,w,h,scale;...")
-      from the first position in TRUTH (wayland_pointer_probe output, matched by
-      millisecond) and prints the model's and the compositor's positions side
-      by side, the differences, and both totals of whole-pixel steps. RULES:
-      wlroots-0.15 (sway 1.7, the default) or wlroots-0.18 (sway 1.10), where
-      the far edges and the rounding for clients part (PlacementRules).
 """
 import math
 import sys
@@ -112,15 +115,15 @@ def steps_total(points):
 def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
     sys.path.insert(0, "")
     outputs = [tuple(float(v) for v in o.split(",")) for o in layout_text.split(";")]
-    if rules not in ("wlroots-0.15", "wlroots-0.18"):
+    inside = {"wlroots-0.15": None, "wlroots-0.18": 1 / 65536, "wlroots-0.20": 1 / 256}
+    if rules not in inside:
         raise SystemExit(f"compare: unknown rules {rules}")
-    newer = rules == "wlroots-0.18"
 
     def clamp_axis(v, start, length):  # wlr_box_closest_point
         if v < start:
             return start
-        if newer:
-            return min(v, start + length - 1 / 65536)
+        if inside[rules]:
+            return min(v, start + length - inside[rules])
         if v >= start + length:
             return start + length - 1
         return v
@@ -134,8 +137,12 @@ def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
                 best, dist = c, d
         return best
 
-    def fixed(v):  # wl_fixed_from_double: libwayland 1.21 rounds half to even, 1.23 toward zero
-        return (math.trunc(v * 256) if newer else round(v * 256)) / 256
+    def fixed(v):  # wl_fixed_from_double: libwayland 1.21 rounds half to even, 1.23 toward zero, 1.24 half away
+        if rules == "wlroots-0.18":
+            return math.trunc(v * 256) / 256
+        if rules == "wlroots-0.20":
+            return math.copysign(math.floor(abs(v * 256) + 0.5), v) / 256
+        return round(v * 256) / 256
 
     def llround(v):  # C's llround: halves away from zero
         return int(math.copysign(math.floor(abs(v) + 0.5), v))
@@ -169,8 +176,12 @@ def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
             truth.append((f[0], int(f[2]) / 256, int(f[3]) / 256))
     if not truth:
         raise SystemExit("compare: nothing recorded")
-    seen = [(t[1], t[2]) for t in truth if t[0] == "motion"]
-    compositor = [(truth[0][1], truth[0][2])] + seen
+    # Each enter too: with a window on each output the pointer enters the next
+    # one where it crossed.
+    compositor = []
+    for _, x, y in truth:
+        if not compositor or compositor[-1] != (x, y):
+            compositor.append((x, y))
     if deltas_file is None:
         print(f"compositor {steps_total([p for p in map(DevicePath(), compositor) if p])}")
         return
