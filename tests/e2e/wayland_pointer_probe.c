@@ -85,9 +85,14 @@ static void pointer_axis_discrete(void* d, struct wl_pointer* p, uint32_t a, int
     (void)d, (void)p, (void)a, (void)v;
 }
 static const struct wl_pointer_listener pointer_listener = {
-    .enter = pointer_enter, .leave = pointer_leave, .motion = pointer_motion,
-    .button = pointer_button, .axis = pointer_axis, .frame = pointer_frame,
-    .axis_source = pointer_axis_source, .axis_stop = pointer_axis_stop,
+    .enter = pointer_enter,
+    .leave = pointer_leave,
+    .motion = pointer_motion,
+    .button = pointer_button,
+    .axis = pointer_axis,
+    .frame = pointer_frame,
+    .axis_source = pointer_axis_source,
+    .axis_stop = pointer_axis_stop,
     .axis_discrete = pointer_axis_discrete,
 };
 
@@ -130,7 +135,8 @@ static void global(void* d, struct wl_registry* r, uint32_t name, const char* if
     }
 }
 static void global_remove(void* d, struct wl_registry* r, uint32_t name) { (void)d, (void)r, (void)name; }
-static const struct wl_registry_listener registry_listener = {.global = global, .global_remove = global_remove};
+static const struct wl_registry_listener registry_listener = {.global = global,
+                                                              .global_remove = global_remove};
 
 static void logical_position(void* d, struct zxdg_output_v1* o, int32_t x, int32_t y)
 {
@@ -139,7 +145,10 @@ static void logical_position(void* d, struct zxdg_output_v1* o, int32_t x, int32
     w->ox = x;
     w->oy = y;
 }
-static void logical_size(void* d, struct zxdg_output_v1* o, int32_t w, int32_t h) { (void)d, (void)o, (void)w, (void)h; }
+static void logical_size(void* d, struct zxdg_output_v1* o, int32_t w, int32_t h)
+{
+    (void)d, (void)o, (void)w, (void)h;
+}
 static void xdg_output_done(void* d, struct zxdg_output_v1* o) { (void)d, (void)o; }
 static void xdg_output_name(void* d, struct zxdg_output_v1* o, const char* n) { (void)d, (void)o, (void)n; }
 static void xdg_output_description(void* d, struct zxdg_output_v1* o, const char* n)
@@ -147,8 +156,11 @@ static void xdg_output_description(void* d, struct zxdg_output_v1* o, const char
     (void)d, (void)o, (void)n;
 }
 static const struct zxdg_output_v1_listener xdg_output_listener = {
-    .logical_position = logical_position, .logical_size = logical_size, .done = xdg_output_done,
-    .name = xdg_output_name, .description = xdg_output_description,
+    .logical_position = logical_position,
+    .logical_size = logical_size,
+    .done = xdg_output_done,
+    .name = xdg_output_name,
+    .description = xdg_output_description,
 };
 
 /* A transparent buffer of the configured size, so the window takes the pointer. */
@@ -228,8 +240,9 @@ int main(int argc, char** argv)
     }
     if (per_output) {
         for (int i = 0; i < window_count; ++i)
-            zxdg_output_v1_add_listener(zxdg_output_manager_v1_get_xdg_output(output_manager, windows[i].output),
-                                        &xdg_output_listener, &windows[i]);
+            zxdg_output_v1_add_listener(
+                zxdg_output_manager_v1_get_xdg_output(output_manager, windows[i].output),
+                &xdg_output_listener, &windows[i]);
         wl_display_roundtrip(display); /* the outputs' logical positions */
         for (int i = 0; i < window_count; ++i)
             open_window(&windows[i], app_id, windows[i].output);
@@ -237,7 +250,6 @@ int main(int argc, char** argv)
         window_count = 1;
         open_window(&windows[0], app_id, NULL);
     }
-    while (wl_display_dispatch(display) != -1) {
-    }
+    while (wl_display_dispatch(display) != -1) {}
     return 0;
 }

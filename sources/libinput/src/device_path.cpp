@@ -8,7 +8,12 @@ namespace kilopix::libinput_source {
 double toFixed(double logical, PlacementRules rules)
 {
     const double v = logical * 256.0;
-    return (rules == PlacementRules::Wlroots018 ? std::trunc(v) : std::nearbyint(v)) / 256.0;
+    switch (rules) {
+    case PlacementRules::Wlroots018: return std::trunc(v) / 256.0;
+    case PlacementRules::Wlroots020: return std::round(v) / 256.0;
+    case PlacementRules::Wlroots015: break;
+    }
+    return std::nearbyint(v) / 256.0;
 }
 
 namespace {

@@ -144,4 +144,20 @@ std::vector<std::string> rcCandidates(std::string_view xdgConfigHome, std::strin
     return out;
 }
 
+PlacementRules placementRules(std::string_view labwcVersion)
+{
+    // "MAJOR.MINOR", then anything (".3", "-dev").
+    int major = 0, minor = 0;
+    const char* const end = labwcVersion.data() + labwcVersion.size();
+    const auto [dot, e1] = std::from_chars(labwcVersion.data(), end, major);
+    if (e1 != std::errc() || dot == end || *dot != '.')
+        return PlacementRules::Wlroots015;
+    const auto [rest, e2] = std::from_chars(dot + 1, end, minor);
+    if (e2 != std::errc() || major < 0 || minor < 0 || (rest != end && *rest != '.' && *rest != '-'))
+        return PlacementRules::Wlroots015;
+    if (major > 0 || minor >= 9)
+        return PlacementRules::Wlroots020;
+    return minor == 8 ? PlacementRules::Wlroots018 : PlacementRules::Wlroots015;
+}
+
 } // namespace kilopix::libinput_source::labwc

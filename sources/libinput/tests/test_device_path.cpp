@@ -97,6 +97,25 @@ TEST(DevicePath, FixedPointOfLibwayland123GoesTowardZero)
     EXPECT_EQ(toFixed(720 - 1 / 65536.0, PlacementRules::Wlroots018), 720 - 1.0 / 256);
 }
 
+TEST(DevicePath, FixedPointOfLibwayland124RoundsTiesAwayFromZero)
+{
+    EXPECT_EQ(toFixed(1.0 / 512, PlacementRules::Wlroots020), 1.0 / 256);
+    EXPECT_EQ(toFixed(-1.0 / 512, PlacementRules::Wlroots020), -1.0 / 256);
+    EXPECT_EQ(toFixed(0.4 / 256, PlacementRules::Wlroots020), 0.0);
+    EXPECT_EQ(toFixed(0.7 / 256, PlacementRules::Wlroots020), 1.0 / 256);
+    EXPECT_EQ(toFixed(720 - 1 / 256.0, PlacementRules::Wlroots020), 720 - 1.0 / 256);
+}
+
+TEST(DevicePath, Wlroots020FarEdgeIsTheLastDevicePixel)
+{
+    // sway 1.12 stops a run into the scaled output's far edges 1/256 inside.
+    const OutputLayout layout(kTwoScales, PlacementRules::Wlroots020);
+    DevicePath path;
+    ASSERT_EQ(path.toDevice(layout, {1300, 700}), (Point{2600, 1400}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({1300, 700}, 0, 30)), (Point{2600, 1439}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({2550, 100}, 20, 0)), (Point{5119, 200}));
+}
+
 TEST(DevicePath, Wlroots018FarEdgeIsTheLastDevicePixel)
 {
     // sway 1.10 stops a run into the scaled output's bottom edge at 720 - 1/65536;

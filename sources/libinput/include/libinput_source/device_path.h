@@ -37,8 +37,8 @@ private:
 };
 
 // A logical coordinate as a Wayland client receives it (wl_fixed_from_double):
-// the nearest 1/256, ties to even (libwayland 1.21), or the 1/256 toward zero
-// (libwayland 1.23).
+// the nearest 1/256, ties to even (libwayland 1.21) or away from zero (1.24 and
+// later), or the 1/256 toward zero (libwayland 1.23).
 double toFixed(double logical, PlacementRules rules = PlacementRules::Wlroots015);
 
 } // namespace kilopix::libinput_source
