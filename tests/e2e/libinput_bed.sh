@@ -207,6 +207,11 @@ if [ -f "$work/bed-wrong" ]; then
   sed 's/^/  compositor: /' "$work/compositor.log" 2>/dev/null | tail -n 30 >&2
   exit 1
 fi
+# Where the compositor's part says the run's path begins.
+if [ -f "$work/truth-from" ]; then
+  tail -n "+$(cat "$work/truth-from")" "$work/truth.txt" > "$work/truth-run.txt"
+  mv "$work/truth-run.txt" "$work/truth.txt"
+fi
 grep -q '^enter' "$work/truth.txt" 2>/dev/null || {
   echo "libinput_bed: the probe never had the pointer" >&2
   sed 's/^/  probe: /' "$work/probe.log" >&2

@@ -7,8 +7,8 @@
 # takes the outputs from Qt, so it runs on Qt's Wayland platform; its windows
 # are iconified by a window rule, so that only the probe's windows take the
 # pointer. The probe has one fullscreen window on each output, and a window rule
-# warps the pointer to 640, 360 (WarpCursor, labwc 0.8.3 and later) when they
-# map.
+# warps the pointer to 640, 360 (WarpCursor, labwc 0.8.3 and later) when the one
+# on the first output maps.
 bed_name=labwc
 bed_tools=(labwc wlr-randr)
 bed_qpa=wayland
@@ -26,8 +26,8 @@ bed_configure() {
     $section
   </libinput>
   <windowRules>
-    <windowRule identifier="kilopix-probe">
-      <action name="WarpCursor" to="output" x="640" y="360"/>
+    <windowRule identifier="kilopix-probe-HEADLESS-1">
+      <action name="WarpCursor" to="window" x="640" y="360"/>
     </windowRule>
     <windowRule identifier="io.github.kilopix.Kilopix">
       <action name="Iconify"/>
@@ -61,7 +61,15 @@ bed_start() {
   for _ in $(seq 50); do got=$(outputs) && [ "$got" = "$want" ] && break; sleep 0.1; done
   [ "$got" = "$want" ] || { echo "the outputs are \"$got\", not \"$want\"" > "$w/bed-wrong"; return; }
   start_probe per-output
-  for _ in $(seq 50); do grep -q '^enter' "$w/truth.txt" && break; sleep 0.1; done
+  # The pointer may enter a window elsewhere before the warp: the run starts at
+  # the enter at 640, 360.
+  local from=
+  for _ in $(seq 50); do
+    from=$(grep -n -m1 '^enter 0 163840 92160$' "$w/truth.txt" | cut -d: -f1) && [ -n "$from" ] && break
+    sleep 0.1
+  done
+  [ -n "$from" ] || { echo "the pointer was not warped to 640, 360" > "$w/bed-wrong"; return; }
+  echo "$from" > "$w/truth-from"
 }
 
 # Each enabled output as "NAME X,Y WIDTHxHEIGHT SCALE" (logical size), from wlr-randr.

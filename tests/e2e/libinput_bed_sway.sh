@@ -14,7 +14,9 @@
 #                                    (start_probe) so that it has the pointer,
 #                                    exports WAYLAND_DISPLAY and what names the
 #                                    compositor to the program; what goes wrong
-#                                    goes into W/bed-wrong
+#                                    goes into W/bed-wrong, and the line of the
+#                                    probe's output where the run's path begins
+#                                    into W/truth-from (else the first)
 #   bed_said W                       (inside) what it says of its devices and
 #                                    outputs, into W/said.txt
 #   bed_rules                        its wlroots' placement rules for

@@ -6,7 +6,8 @@
  * (positions are surface-local, the layout's as the window starts at 0, 0), or
  * with "per-output" one window made fullscreen on each output, whose positions
  * are printed in the layout's coordinates: the surface's position plus its
- * output's logical position (xdg-output).
+ * output's logical position (xdg-output); each of those has the app id
+ * APP_ID-OUTPUT ("kilopix-probe-HEADLESS-1").
  * Usage: wayland_pointer_probe APP_ID [per-output] */
 #include "xdg-output-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -29,6 +30,7 @@ static struct zxdg_output_manager_v1* output_manager;
 struct window {
     struct wl_output* output;
     int32_t ox, oy; /* the output's logical position */
+    char name[32];  /* the output's name */
     struct wl_surface* surface;
     int width, height;
     int configured;
@@ -117,7 +119,7 @@ static const struct xdg_wm_base_listener wm_listener = {.ping = wm_ping};
 
 static void global(void* d, struct wl_registry* r, uint32_t name, const char* iface, uint32_t version)
 {
-    (void)d, (void)version;
+    (void)d;
     if (strcmp(iface, wl_compositor_interface.name) == 0)
         compositor = wl_registry_bind(r, name, &wl_compositor_interface, 4);
     else if (strcmp(iface, wl_shm_interface.name) == 0)
@@ -131,7 +133,8 @@ static void global(void* d, struct wl_registry* r, uint32_t name, const char* if
     } else if (strcmp(iface, wl_output_interface.name) == 0 && window_count < kMaxWindows) {
         windows[window_count++].output = wl_registry_bind(r, name, &wl_output_interface, 1);
     } else if (strcmp(iface, zxdg_output_manager_v1_interface.name) == 0) {
-        output_manager = wl_registry_bind(r, name, &zxdg_output_manager_v1_interface, 1);
+        output_manager =
+            wl_registry_bind(r, name, &zxdg_output_manager_v1_interface, version < 2 ? version : 2);
     }
 }
 static void global_remove(void* d, struct wl_registry* r, uint32_t name) { (void)d, (void)r, (void)name; }
@@ -150,7 +153,12 @@ static void logical_size(void* d, struct zxdg_output_v1* o, int32_t w, int32_t h
     (void)d, (void)o, (void)w, (void)h;
 }
 static void xdg_output_done(void* d, struct zxdg_output_v1* o) { (void)d, (void)o; }
-static void xdg_output_name(void* d, struct zxdg_output_v1* o, const char* n) { (void)d, (void)o, (void)n; }
+static void xdg_output_name(void* d, struct zxdg_output_v1* o, const char* n)
+{
+    (void)o;
+    struct window* w = d;
+    snprintf(w->name, sizeof w->name, "%s", n);
+}
 static void xdg_output_description(void* d, struct zxdg_output_v1* o, const char* n)
 {
     (void)d, (void)o, (void)n;
@@ -244,8 +252,11 @@ int main(int argc, char** argv)
                 zxdg_output_manager_v1_get_xdg_output(output_manager, windows[i].output),
                 &xdg_output_listener, &windows[i]);
         wl_display_roundtrip(display); /* the outputs' logical positions */
-        for (int i = 0; i < window_count; ++i)
-            open_window(&windows[i], app_id, windows[i].output);
+        for (int i = 0; i < window_count; ++i) {
+            char id[96];
+            snprintf(id, sizeof id, "%s-%s", app_id, windows[i].name);
+            open_window(&windows[i], id, windows[i].output);
+        }
     } else {
         window_count = 1;
         open_window(&windows[0], app_id, NULL);
