@@ -96,7 +96,8 @@ start=$(cut -d' ' -f1 /proc/uptime) # near CLOCK_MONOTONIC, so libinput sees no 
 # what a node holds when it opens it, so the events wait for it.
 lead=5
 [ -z "${KILOPIX_BED_PROGRAM:-}" ] || lead=15
-python3 "$here/libinput_bed.py" path "$path" "$start" "$lead" > "$work/events.evemu"
+python3 "$here/libinput_bed.py" path "$path" "$start" "$lead" > "$work/events.evemu" # to read
+python3 "$here/libinput_bed.py" script "$path" "$start" "$lead" > "$work/events.script"
 # Seconds from the first event to the last, and 3 more (the microseconds are
 # not padded: libinput_bed.py).
 span=$(awk '/^E:/ {split($2, f, "."); t = f[1] + f[2] / 1e6; if (t0 == "") t0 = t} END {print int(t - t0) + 3}' \
@@ -144,6 +145,7 @@ wayland_socket() {
 }
 # shellcheck source=libinput_bed_sway.sh
 . "$part"
+bed_pid= probe_pid=
 bed_start "$w" "$heads" # the compositor as bed_pid, the probe as probe_pid
 if [ -n "$program" ] && [ -n "${KILOPIX_BED_CLOSED:-}" ]; then
   # The program's mouse may not be read, as without the udev rule.
@@ -174,7 +176,7 @@ bed_said "$w" # what the compositor said of its devices and outputs
 sleep "$span"
 kill "$deltas_pid" 2>/dev/null
 for _ in $(seq 100); do kill -0 "$deltas_pid" 2>/dev/null || break; sleep 0.1; done # the program saves
-kill -0 "$bed_pid" 2>/dev/null || echo "$bed_name ended before the run did" >> "$w/bed-wrong"
+[ -z "$bed_pid" ] || kill -0 "$bed_pid" 2>/dev/null || echo "$bed_name ended before the run did" >> "$w/bed-wrong"
 kill "$probe_pid" "$bed_pid" 2>/dev/null
 wait 2>/dev/null
 INNER
@@ -195,7 +197,7 @@ unshare --mount "${propagation[@]}" bash -c '
   setpriv --reuid=65534 --regid=65534 --clear-groups timeout --kill-after=5 $(($2 + 30)) \
     umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
       -i /dev/input/event10="$w/m10.ioctl" -i /dev/input/event20="$w/m20.ioctl" \
-      -e /dev/input/event10="$w/events.evemu" -e /dev/input/event20="$w/events.evemu" \
+      -s /dev/input/event10="$w/events.script" -s /dev/input/event20="$w/events.script" \
       -- bash "$w/inner.sh" "$w" "$2" "$3" "$4" "$5" "$6" "$7"
 ' bed "$work" "$span" "$heads" "$profile" "$speed" "$program" "$part" || echo "libinput_bed: the bed ended by its time limit" >&2
 

@@ -8,7 +8,7 @@
 # are iconified by a window rule, so that only the probe's windows take the
 # pointer. The probe has one fullscreen window on each output, and a window rule
 # warps the pointer to 640, 360 (WarpCursor, labwc 0.8.3 and later) when the one
-# on the first output maps.
+# on the first output maps (the one at 0, 0).
 bed_name=labwc
 bed_tools=(labwc wlr-randr)
 bed_qpa=wayland
@@ -26,7 +26,7 @@ bed_configure() {
     $section
   </libinput>
   <windowRules>
-    <windowRule identifier="kilopix-probe-HEADLESS-1">
+    <windowRule identifier="kilopix-probe-first">
       <action name="WarpCursor" to="window" x="640" y="360"/>
     </windowRule>
     <windowRule identifier="io.github.kilopix.Kilopix">
@@ -51,15 +51,23 @@ bed_start() {
   LABWC_PID=$(sed -n 's/^LABWC_PID=//p' "$w/labwc-env" 2>/dev/null)
   LABWC_VER=$(sed -n 's/^LABWC_VER=//p' "$w/labwc-env" 2>/dev/null)
   [ -n "$LABWC_PID" ] || { echo "labwc ran no autostart" > "$w/bed-wrong"; return; }
+  # Kilopix starts in the middle of Qt's first screen, the output a client
+  # learns of first (labwc 0.8 and 0.20 announce HEADLESS-2 first): that one is
+  # put at 0, 0 with scale 1, the other to its right with scale 2.
+  local listed want got
+  listed=$("$w/probe" kilopix-probe list 2> /dev/null | tr '\n' ' ')
+  read -r first second _ <<< "$listed"
+  want="$first 0,0 1280x720 1"
   if [ "$heads" = 2 ]; then
-    wlr-randr --output HEADLESS-1 --pos 0,0 --scale 1 \
-      --output HEADLESS-2 --custom-mode 2560x1440 --pos 1280,0 --scale 2 > "$w/randr.log" 2>&1 ||
+    want="$want"$'\n'"$second 1280,0 1280x720 2"
+    wlr-randr --output "$first" --pos 0,0 --scale 1 \
+      --output "$second" --custom-mode 2560x1440 --pos 1280,0 --scale 2 > "$w/randr.log" 2>&1 ||
       { echo "wlr-randr could not set the outputs: $(tr '\n' ' ' < "$w/randr.log")" > "$w/bed-wrong"; return; }
   fi
-  local want="HEADLESS-1 0,0 1280x720 1" got
-  [ "$heads" = 1 ] || want="$want HEADLESS-2 1280,0 1280x720 2"
-  for _ in $(seq 50); do got=$(outputs) && [ "$got" = "$want" ] && break; sleep 0.1; done
-  [ "$got" = "$want" ] || { echo "the outputs are \"$got\", not \"$want\"" > "$w/bed-wrong"; return; }
+  for _ in $(seq 50); do got=$(outputs | sort) && [ "$got" = "$(sort <<< "$want")" ] && break; sleep 0.1; done
+  [ "$got" = "$(sort <<< "$want")" ] || { echo "the outputs are \"$got\", not \"$want\"" > "$w/bed-wrong"; return; }
+  [ "$("$w/probe" kilopix-probe list 2> /dev/null | tr '\n' ' ')" = "$listed" ] ||
+    { echo "the outputs' order changed" > "$w/bed-wrong"; return; }
   start_probe per-output
   # The pointer may enter a window elsewhere before the warp: the run starts at
   # the enter at 640, 360.
@@ -72,13 +80,14 @@ bed_start() {
   echo "$from" > "$w/truth-from"
 }
 
-# Each enabled output as "NAME X,Y WIDTHxHEIGHT SCALE" (logical size), from wlr-randr.
+# Each enabled output as "NAME X,Y WIDTHxHEIGHT SCALE" (logical size), one a
+# line, from wlr-randr.
 outputs() {
   wlr-randr | awk '
     /^[^ ]/ { name = $1 }
     /current/ { split($1, m, "x"); w = m[1]; h = m[2] }
     /Position:/ { pos = $2 }
-    /Scale:/ { s = $2 + 0; printf "%s%s %s %dx%d %g", sep, name, pos, w / s, h / s, s; sep = " " }'
+    /Scale:/ { s = $2 + 0; printf "%s %s %dx%d %g\n", name, pos, w / s, h / s, s }'
 }
 
 bed_said() {
@@ -88,11 +97,13 @@ bed_said() {
 }
 
 # labwc 0.6 and 0.7 need wlroots 0.16 and 0.17 (taken as 0.15), 0.8 wlroots
-# 0.18, 0.9 wlroots 0.19, 0.20 wlroots 0.20.
+# 0.18, 0.9 wlroots 0.19, 0.20 wlroots 0.20; from 0.9.3 on labwc tells a
+# client a position in a surface's last column or row as its start.
 bed_rules() {
   case "$(bed_version)" in
     0.[0-7] | 0.[0-7].*) echo wlroots-0.15 ;;
     0.8 | 0.8.*) echo wlroots-0.18 ;;
-    *) echo wlroots-0.20 ;;
+    0.9 | 0.9.[0-2]) echo wlroots-0.20 ;;
+    *) echo labwc-0.9.3 ;;
   esac
 }

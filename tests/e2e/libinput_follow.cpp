@@ -2,8 +2,8 @@
 // rules (OutputLayout::move, DevicePath) and sums the whole-pixel steps as the
 // sampling does (wholePixelLength), for the bed's comparison with the
 // compositor. Usage: libinput_follow LAYOUT START_X START_Y [RULES] < deltas
-// (LAYOUT "x,y,w,h,scale;..."; RULES wlroots-0.15, the default, wlroots-0.18 or
-// wlroots-0.20;
+// (LAYOUT "x,y,w,h,scale;..."; RULES wlroots-0.15, the default, wlroots-0.18,
+// wlroots-0.20 or labwc-0.9.3;
 // deltas as libinput_deltas prints them).
 // Prints "total N" and "final X Y" (the last layout position).
 
@@ -33,6 +33,8 @@ int main(int argc, char** argv)
         rules = PlacementRules::Wlroots018;
     else if (rulesName == "wlroots-0.20")
         rules = PlacementRules::Wlroots020;
+    else if (rulesName == "labwc-0.9.3")
+        rules = PlacementRules::Labwc093;
     else if (rulesName != "wlroots-0.15") {
         std::cerr << "libinput_follow: unknown rules " << rulesName << "\n";
         return 2;

@@ -7,8 +7,10 @@
  * with "per-output" one window made fullscreen on each output, whose positions
  * are printed in the layout's coordinates: the surface's position plus its
  * output's logical position (xdg-output); each of those has the app id
- * APP_ID-OUTPUT ("kilopix-probe-HEADLESS-1").
- * Usage: wayland_pointer_probe APP_ID [per-output] */
+ * APP_ID-OUTPUT ("kilopix-probe-HEADLESS-2"), the one on the output a client
+ * learns of first (Qt's first screen) APP_ID-first. With "list" it prints the
+ * outputs' names in that order and exits.
+ * Usage: wayland_pointer_probe APP_ID [per-output|list] */
 #include "xdg-output-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -233,7 +235,7 @@ static void open_window(struct window* w, const char* app_id, struct wl_output* 
 int main(int argc, char** argv)
 {
     const char* app_id = argc > 1 ? argv[1] : "kilopix-probe";
-    const int per_output = argc > 2 && strcmp(argv[2], "per-output") == 0;
+    const int per_output = argc > 2 && (strcmp(argv[2], "per-output") == 0 || strcmp(argv[2], "list") == 0);
     struct wl_display* display = wl_display_connect(NULL);
     if (!display) {
         fprintf(stderr, "probe: no Wayland display\n");
@@ -252,9 +254,14 @@ int main(int argc, char** argv)
                 zxdg_output_manager_v1_get_xdg_output(output_manager, windows[i].output),
                 &xdg_output_listener, &windows[i]);
         wl_display_roundtrip(display); /* the outputs' logical positions */
+        if (strcmp(argv[2], "list") == 0) {
+            for (int i = 0; i < window_count; ++i)
+                printf("%s\n", windows[i].name);
+            return 0;
+        }
         for (int i = 0; i < window_count; ++i) {
             char id[96];
-            snprintf(id, sizeof id, "%s-%s", app_id, windows[i].name);
+            snprintf(id, sizeof id, "%s-%s", app_id, i == 0 ? "first" : windows[i].name);
             open_window(&windows[i], id, windows[i].output);
         }
     } else {

@@ -146,16 +146,28 @@ std::vector<std::string> rcCandidates(std::string_view xdgConfigHome, std::strin
 
 PlacementRules placementRules(std::string_view labwcVersion)
 {
-    // "MAJOR.MINOR", then anything (".3", "-dev").
-    int major = 0, minor = 0;
-    const char* const end = labwcVersion.data() + labwcVersion.size();
-    const auto [dot, e1] = std::from_chars(labwcVersion.data(), end, major);
-    if (e1 != std::errc() || dot == end || *dot != '.')
+    // "MAJOR.MINOR[.PATCH]", then anything ("-dev").
+    int parts[3] = {0, 0, 0};
+    const char* at = labwcVersion.data();
+    const char* const end = at + labwcVersion.size();
+    int count = 0;
+    for (; count < 3; ++count) {
+        const auto [next, ec] = std::from_chars(at, end, parts[count]);
+        if (ec != std::errc() || parts[count] < 0)
+            break;
+        at = next;
+        if (at == end || *at != '.') {
+            ++count;
+            break;
+        }
+        ++at;
+    }
+    if (count < 2 || (at != end && *at != '-'))
         return PlacementRules::Wlroots015;
-    const auto [rest, e2] = std::from_chars(dot + 1, end, minor);
-    if (e2 != std::errc() || major < 0 || minor < 0 || (rest != end && *rest != '.' && *rest != '-'))
-        return PlacementRules::Wlroots015;
-    if (major > 0 || minor >= 9)
+    const int major = parts[0], minor = parts[1], patch = parts[2];
+    if (major > 0 || minor >= 10 || (minor == 9 && patch >= 3))
+        return PlacementRules::Labwc093;
+    if (minor == 9)
         return PlacementRules::Wlroots020;
     return minor == 8 ? PlacementRules::Wlroots018 : PlacementRules::Wlroots015;
 }

@@ -29,7 +29,7 @@ double clampAxis(double v, int start, int length, PlacementRules rules)
     const double end = static_cast<double>(start) + length;
     if (rules == PlacementRules::Wlroots015)
         return v >= end ? end - 1 : v;
-    const double last = end - (rules == PlacementRules::Wlroots018 ? 1 / 65536.0 : 1 / 256.0);
+    const double last = end - (rules == PlacementRules::Wlroots018 ? 1 / 65536.0 : 1 / 256.0); // 0.20, labwc
     return v > last ? last : v;
 }
 

@@ -116,6 +116,21 @@ TEST(DevicePath, Wlroots020FarEdgeIsTheLastDevicePixel)
     EXPECT_EQ(path.toDevice(layout, layout.move({2550, 100}, 20, 0)), (Point{5119, 200}));
 }
 
+TEST(DevicePath, Labwc093TellsTheLastPixelWhole)
+{
+    // labwc 0.20: the pointer stops 1/256 inside, a client there is told the
+    // last column's start, so at scale 2 the device column before the last.
+    const OutputLayout layout(kTwoScales, PlacementRules::Labwc093);
+    DevicePath path;
+    ASSERT_EQ(path.toDevice(layout, {2550, 700}), (Point{5100, 1400}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({2550, 700}, 20, 30)), (Point{5118, 1438}));
+    EXPECT_EQ(path.toDevice(layout, {2558.75, 718.5}), (Point{5117, 1437}));
+    // The scale-1 output's last column, then across: the step as the client saw it.
+    DevicePath across;
+    ASSERT_EQ(across.toDevice(layout, {1279.5, 100}), (Point{1279, 100}));
+    EXPECT_EQ(across.toDevice(layout, {1280.5, 100}), (Point{1282, 100}));
+}
+
 TEST(DevicePath, Wlroots018FarEdgeIsTheLastDevicePixel)
 {
     // sway 1.10 stops a run into the scaled output's bottom edge at 720 - 1/65536;

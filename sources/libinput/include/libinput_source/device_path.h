@@ -29,7 +29,7 @@ public:
 private:
     bool started_ = false;
     std::size_t output_ = 0;
-    LogicalPosition lastLogical_{};
+    LogicalPosition lastSeen_{}; // the last position as a client was told it, in the layout
     std::int64_t lastX_ = 0;
     std::int64_t lastY_ = 0;
     std::int64_t offsetX_ = 0; // device shift of the current output's positions

@@ -55,11 +55,11 @@ std::optional<Settings> parseRc(std::string_view xml);
 std::vector<std::string> rcCandidates(std::string_view xdgConfigHome, std::string_view home,
                                       std::string_view xdgConfigDirs);
 
-// The placement rules of the wlroots the labwc of LABWC_VER (what labwc 0.8.2 and
-// later tell their clients, "0.8.3") needs: Wlroots018 for labwc 0.8 (wlroots
-// 0.18), Wlroots020 from 0.9 on (wlroots 0.19, 0.20), else Wlroots015 (labwc 0.6
-// and 0.7 need wlroots 0.16 and 0.17, and a labwc naming no version is one of
-// them or 0.8.0, 0.8.1).
+// The placement rules of the labwc of LABWC_VER (what labwc 0.8.2 and later tell
+// their clients, "0.8.3"): Wlroots018 for labwc 0.8 (wlroots 0.18), Wlroots020
+// for 0.9.0 to 0.9.2 (wlroots 0.19), Labwc093 from 0.9.3 on (0.20 needs wlroots
+// 0.20), else Wlroots015 (labwc 0.6 and 0.7 need wlroots 0.16 and 0.17, and a
+// labwc naming no version is one of them or 0.8.0, 0.8.1).
 PlacementRules placementRules(std::string_view labwcVersion);
 
 } // namespace kilopix::libinput_source::labwc

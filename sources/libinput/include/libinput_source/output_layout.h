@@ -44,6 +44,11 @@ enum class PlacementRules {
     // told the nearest 1/256, ties away from zero. wlroots 0.19.0 and 0.19.1
     // (sway 1.11, labwc 0.9) still stop 1/65536 inside and are taken as 0.19.2.
     Wlroots020,
+    // labwc 0.9.3 and later: wlroots 0.20's, but a client is told a position
+    // within a surface's last column or row as that column's or row's start
+    // (labwc works around clients that round it up past the edge); taken for
+    // the outputs' last ones, where a fullscreen or maximized window ends.
+    Labwc093,
 };
 
 struct LogicalPosition {
