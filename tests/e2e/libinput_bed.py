@@ -6,17 +6,24 @@
   libinput_bed.py path NAME START_SECONDS [LEAD] > events.evemu
       evdev events of one named test path, timestamps from START_SECONDS on,
       the first LEAD seconds (5) later.
+      The start is moved forward past any second that umockdev 0.17.16
+      cannot replay (clear_start).
+  libinput_bed.py script NAME START_SECONDS [LEAD] > events.script
+      the same as a umockdev script, one write a frame (what the bed replays).
   libinput_bed.py compare LAYOUT TRUTH DELTAS [RULES]
+      follows DELTAS (libinput_deltas output) through LAYOUT ("x,y,w,h,scale;...")
+      from the first position in TRUTH (wayland_pointer_probe output, matched in
+      order) and prints the model's and the compositor's positions side by
+      side, the differences, and both totals of whole-pixel steps. RULES:
+      wlroots-0.15 (sway 1.7, the default), wlroots-0.18 (sway 1.10) or
+      wlroots-0.20 (0.19.2 and later: sway 1.11, 1.12) or labwc-0.9.3 (labwc
+      0.20), where the far edges and the rounding for clients part
+      (PlacementRules).
   libinput_bed.py truth LAYOUT TRUTH
       only the compositor's total of whole device-pixel steps ("compositor N").
-      follows DELTAS (libinput_deltas output) through LAYOUT ("x,y,w,h,scale;...")
-      from the first position in TRUTH (wayland_pointer_probe output, matched by
-      millisecond) and prints the model's and the compositor's positions side
-      by side, the differences, and both totals of whole-pixel steps. RULES:
-      wlroots-0.15 (sway 1.7, the default) or wlroots-0.18 (sway 1.10), where
-      the far edges and the rounding for clients part (PlacementRules).
 """
 import math
+import struct
 import sys
 
 
@@ -67,19 +74,76 @@ def moves(name):
     raise SystemExit(f"unknown path {name}")
 
 
+def clear_start(first, last):
+    """The first microsecond from `first` on at which a replay of last - first
+    microseconds meets no second that is 32 modulo 256: umockdev 0.17.16 reads
+    an event's bytes back without a leading space, and the first byte of an
+    event is its second's low byte, so its replay stops dead at such a second."""
+    length = last - first
+    for s in range(first // 1_000_000, (first + length) // 1_000_000 + 1):
+        if s % 256 == 32:
+            return (s + 1) * 1_000_000  # the next 255 s are clear
+    return first
+
+
+def stamp(t):
+    # umockdev 0.17.16 reads the microseconds as a C integer literal: with a
+    # leading zero as octal ("005000" is 2560, "089000" is 0). Without padding
+    # every umockdev reads them alike.
+    return f"{t // 1000000}.{t % 1000000}"
+
+
 def path(name, start, lead=5):
     t = int(float(start) * 1e6)
+    steps = moves(name)
+    # Later than CLOCK_MONOTONIC is harmless (libinput only warns of events
+    # from the past), so the replay is moved forward where it must be.
+    t = clear_start(t, t + int(lead) * 1_000_000 + sum(gap for _, _, gap in steps))
     print("# device /dev/input/event10")
-    print(f"E: {t // 1000000}.{t % 1000000:06d} 0000 0000 0")  # the opening event, at once
+    print(f"E: {stamp(t)} 0000 0000 0")  # the opening event, at once
     t += int(lead) * 1_000_000  # sway, its probe and the other reader are up by then
-    for dx, dy, gap in moves(name):
+    for dx, dy, gap in steps:
         t += gap
-        stamp = f"{t // 1000000}.{t % 1000000:06d}"
+        at = stamp(t)
         if dx:
-            print(f"E: {stamp} 0002 0000 {dx}")
+            print(f"E: {at} 0002 0000 {dx}")
         if dy:
-            print(f"E: {stamp} 0002 0001 {dy}")
-        print(f"E: {stamp} 0000 0000 0")
+            print(f"E: {at} 0002 0001 {dy}")
+        print(f"E: {at} 0000 0000 0")
+
+
+def encode(data):
+    """Bytes as a umockdev script has them (ScriptRunner.encode)."""
+    out = bytearray()
+    for b in data:
+        if b < 32:
+            out += bytes((ord("^"), b + 64))
+        elif b == ord("^"):
+            out += b"^`"
+        else:
+            out.append(b)
+    return bytes(out)
+
+
+def script(name, start, lead=5):
+    """The same events as a umockdev script: one write for each frame, so no
+    reader ever sees half a frame. (umockdev's evemu replay writes each event
+    apart; libinput 1.31, falling behind, then forced frames of REL_X alone and
+    the compositor's pointer took the two axes in two steps.)"""
+    t = int(float(start) * 1e6)
+    steps = moves(name)
+    t = clear_start(t, t + int(lead) * 1_000_000 + sum(gap for _, _, gap in steps))
+    frames = [(t, [(0, 0, 0)])]  # the opening event, at once
+    t += int(lead) * 1_000_000
+    for dx, dy, gap in steps:
+        t += gap
+        frames.append((t, [(2, 0, dx)] * bool(dx) + [(2, 1, dy)] * bool(dy) + [(0, 0, 0)]))
+    out = sys.stdout.buffer
+    last_ms = frames[0][0] // 1000
+    for at, events in frames:
+        data = b"".join(struct.pack("=qqHHi", at // 1_000_000, at % 1_000_000, *e) for e in events)
+        out.write(b"r %d " % (at // 1000 - last_ms) + encode(data) + b"\n")
+        last_ms = at // 1000
 
 
 def steps_total(points):
@@ -89,15 +153,15 @@ def steps_total(points):
 def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
     sys.path.insert(0, "")
     outputs = [tuple(float(v) for v in o.split(",")) for o in layout_text.split(";")]
-    if rules not in ("wlroots-0.15", "wlroots-0.18"):
+    inside = {"wlroots-0.15": None, "wlroots-0.18": 1 / 65536, "wlroots-0.20": 1 / 256, "labwc-0.9.3": 1 / 256}
+    if rules not in inside:
         raise SystemExit(f"compare: unknown rules {rules}")
-    newer = rules == "wlroots-0.18"
 
     def clamp_axis(v, start, length):  # wlr_box_closest_point
         if v < start:
             return start
-        if newer:
-            return min(v, start + length - 1 / 65536)
+        if inside[rules]:
+            return min(v, start + length - inside[rules])
         if v >= start + length:
             return start + length - 1
         return v
@@ -111,8 +175,21 @@ def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
                 best, dist = c, d
         return best
 
-    def fixed(v):  # wl_fixed_from_double: libwayland 1.21 rounds half to even, 1.23 toward zero
-        return (math.trunc(v * 256) if newer else round(v * 256)) / 256
+    def fixed(v):  # wl_fixed_from_double: libwayland 1.21 rounds half to even, 1.23 toward zero, 1.24 half away
+        if rules == "wlroots-0.18":
+            return math.trunc(v * 256) / 256
+        if rules in ("wlroots-0.20", "labwc-0.9.3"):
+            return math.copysign(math.floor(abs(v * 256) + 0.5), v) / 256
+        return round(v * 256) / 256
+
+    def told(p):  # what a client whose window covers the output is told
+        for ox, oy, w, h, _ in outputs:
+            if ox <= p[0] < ox + w and oy <= p[1] < oy + h:
+                lx, ly = p[0] - ox, p[1] - oy
+                if rules == "labwc-0.9.3":  # labwc tells the last column and row whole
+                    lx, ly = (w - 1 if w - 1 < lx < w else lx), (h - 1 if h - 1 < ly < h else ly)
+                return (ox + fixed(lx), oy + fixed(ly))
+        return (fixed(p[0]), fixed(p[1]))
 
     def llround(v):  # C's llround: halves away from zero
         return int(math.copysign(math.floor(abs(v) + 0.5), v))
@@ -146,8 +223,12 @@ def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
             truth.append((f[0], int(f[2]) / 256, int(f[3]) / 256))
     if not truth:
         raise SystemExit("compare: nothing recorded")
-    seen = [(t[1], t[2]) for t in truth if t[0] == "motion"]
-    compositor = [(truth[0][1], truth[0][2])] + seen
+    # Each enter too: with a window on each output the pointer enters the next
+    # one where it crossed.
+    compositor = []
+    for _, x, y in truth:
+        if not compositor or compositor[-1] != (x, y):
+            compositor.append((x, y))
     if deltas_file is None:
         print(f"compositor {steps_total([p for p in map(DevicePath(), compositor) if p])}")
         return
@@ -161,15 +242,16 @@ def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
     model = [pos]
     for dx, dy in deltas:
         nxt = closest(pos[0] + dx, pos[1] + dy)
-        if (fixed(nxt[0]), fixed(nxt[1])) != (fixed(pos[0]), fixed(pos[1])):
+        if told(nxt) != told(pos):
             model.append(nxt)
         pos = nxt
-    worst = max(max(abs(fixed(m[0]) - c[0]), abs(fixed(m[1]) - c[1])) for m, c in zip(model, compositor))
+    model = [told(m) for m in model]
+    worst = max(max(abs(m[0] - c[0]), abs(m[1] - c[1])) for m, c in zip(model, compositor))
     to_model, to_compositor = DevicePath(), DevicePath()
     m = steps_total([p for p in map(to_model, model) if p])
     c = steps_total([p for p in map(to_compositor, compositor) if p])
     print(f"deltas {len(deltas)}, positions: model {len(model)} compositor {len(compositor)}")
-    print(f"final position: model ({fixed(model[-1][0])}, {fixed(model[-1][1])})"
+    print(f"final position: model ({model[-1][0]}, {model[-1][1]})"
           f" compositor ({compositor[-1][0]}, {compositor[-1][1]})")
     print(f"largest position difference in order (logical px) {worst:.6f}")
     print(f"total of whole-pixel device steps: model {m} compositor {c}"
@@ -182,6 +264,8 @@ if __name__ == "__main__":
         ioctl(sys.argv[2], sys.argv[3])
     elif cmd == "path":
         path(sys.argv[2], sys.argv[3], *sys.argv[4:5])
+    elif cmd == "script":
+        script(sys.argv[2], sys.argv[3], *sys.argv[4:5])
     elif cmd == "truth":
         compare(sys.argv[2], sys.argv[3])
     elif cmd == "compare":

@@ -2,7 +2,8 @@
 // rules (OutputLayout::move, DevicePath) and sums the whole-pixel steps as the
 // sampling does (wholePixelLength), for the bed's comparison with the
 // compositor. Usage: libinput_follow LAYOUT START_X START_Y [RULES] < deltas
-// (LAYOUT "x,y,w,h,scale;..."; RULES wlroots-0.15, the default, or wlroots-0.18;
+// (LAYOUT "x,y,w,h,scale;..."; RULES wlroots-0.15, the default, wlroots-0.18,
+// wlroots-0.20 or labwc-0.9.3;
 // deltas as libinput_deltas prints them).
 // Prints "total N" and "final X Y" (the last layout position).
 
@@ -24,16 +25,22 @@ using namespace kilopix::libinput_source;
 int main(int argc, char** argv)
 {
     if (argc != 4 && argc != 5) {
-        std::cerr << "usage: libinput_follow LAYOUT START_X START_Y [wlroots-0.15|wlroots-0.18] < deltas\n";
+        std::cerr << "usage: libinput_follow LAYOUT START_X START_Y [wlroots-0.15|wlroots-0.18|wlroots-0.20] "
+                     "< deltas\n";
         return 2;
     }
     const std::string rulesName = argc == 5 ? argv[4] : "wlroots-0.15";
-    if (rulesName != "wlroots-0.15" && rulesName != "wlroots-0.18") {
+    PlacementRules rules = PlacementRules::Wlroots015;
+    if (rulesName == "wlroots-0.18")
+        rules = PlacementRules::Wlroots018;
+    else if (rulesName == "wlroots-0.20")
+        rules = PlacementRules::Wlroots020;
+    else if (rulesName == "labwc-0.9.3")
+        rules = PlacementRules::Labwc093;
+    else if (rulesName != "wlroots-0.15") {
         std::cerr << "libinput_follow: unknown rules " << rulesName << "\n";
         return 2;
     }
-    const PlacementRules rules =
-        rulesName == "wlroots-0.18" ? PlacementRules::Wlroots018 : PlacementRules::Wlroots015;
     std::vector<Output> outputs;
     std::stringstream layoutText(argv[1]);
     for (std::string one; std::getline(layoutText, one, ';');) {

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Under a headless sway (1.7 of Debian 12, 1.10 of Debian 13) reading a umockdev
-# mouse: the real Kilopix, with its libinput source reading a twin of that mouse
-# and sway's settings over sway's IPC, saves exactly the distance in device
-# pixels that sway's own pointer travelled, as a fullscreen probe client saw it
-# (tests/e2e/libinput_bed.sh).
-# For the flat profile the two must be equal; an adaptive row only prints both
-# (the bed's replay alters some timestamps, see docs/libinput-source.md).
+# Under a headless sway (1.7 of Debian 12, 1.10 of Debian 13, 1.12 of unstable)
+# reading a umockdev mouse: the real Kilopix, with its libinput source reading a
+# twin of that mouse and sway's settings over sway's IPC, saves exactly the
+# distance in device pixels that sway's own pointer travelled, as a fullscreen
+# probe client saw it (tests/e2e/libinput_bed.sh). The two must be equal.
 # With "closed" Kilopix may not read its mouse (as without the udev rule): one
 # notice, naming the command that turns the rule on, and none saying only that
 # the pointer is not followed; it runs on and saves.
+# KILOPIX_BED_COMPOSITOR=labwc runs the same under labwc
+# (test_libinput_labwc_e2e.sh).
 # Usage (root): test_libinput_sway_e2e.sh KILOPIX PATH flat|adaptive SPEED [one|two]
 #               test_libinput_sway_e2e.sh KILOPIX closed
 set -euo pipefail
@@ -24,7 +24,10 @@ unavailable() {
   exit 77
 }
 [ "$(id -u)" -eq 0 ] || unavailable "the bed needs root for its private mount namespace"
-for tool in sway:sway umockdev-run:umockdev wayland-scanner:libwayland-bin gcc:gcc swaymsg:sway; do
+compositor=${KILOPIX_BED_COMPOSITOR:-sway}
+tools=(sway:sway swaymsg:sway)
+[ "$compositor" = sway ] || tools=(labwc:labwc wlr-randr:wlr-randr)
+for tool in "${tools[@]}" umockdev-run:umockdev wayland-scanner:libwayland-bin gcc:gcc; do
   command -v "${tool%%:*}" >/dev/null || unavailable "${tool%%:*} is missing (Debian package ${tool#*:}: scripts/deps.sh test)"
 done
 [ -f /usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml ] || unavailable "wayland-protocols is missing"
@@ -34,17 +37,8 @@ if [ "$1" = closed ]; then
   closed=1
   set -- straight flat 0
 fi
-bed() { KILOPIX_BED_CLOSED=$closed KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1; }
 status=0
-out=$(bed "$@") || status=$?
-# Now and then umockdev's replay reaches no one, sway's pointer no more than
-# Kilopix: the bed then ran nothing to compare, and runs once more.
-if [ -z "$closed" ] && grep -qx 'compositor 0' <<<"$out"; then
-  echo "$out" >&2
-  echo "the bed's replay moved not even sway's pointer: once more" >&2
-  status=0
-  out=$(bed "$@") || status=$?
-fi
+out=$(KILOPIX_BED_CLOSED=$closed KILOPIX_BED_PROGRAM=$binary bash "$here/libinput_bed.sh" "$@" 2>&1) || status=$?
 [ "$status" -eq 0 ] || {
   echo "$out" >&2
   [ "$status" -eq 77 ] && unavailable "the bed could not run"
@@ -61,13 +55,13 @@ if [ -n "$closed" ]; then
   echo "ok: one notice, with the command"
   exit 0
 fi
-compositor=$(sed -n 's/^compositor \([0-9]*\)$/\1/p' <<<"$out")
+travelled=$(sed -n 's/^compositor \([0-9]*\)$/\1/p' <<<"$out")
 kilopix=$(sed -n 's/^kilopix \([0-9]*\)$/\1/p' <<<"$out")
-[ -n "$compositor" ] && [ -n "$kilopix" ] || { echo "FAIL: no totals from the bed" >&2; exit 1; }
-[ "$compositor" -gt 0 ] || { echo "FAIL: sway's pointer did not move" >&2; exit 1; }
-if [ "$2" = flat ]; then
-  [ "$kilopix" = "$compositor" ] || { echo "FAIL: Kilopix saved $kilopix px, sway's pointer travelled $compositor px" >&2; exit 1; }
-  echo "ok: Kilopix's total = sway's = $kilopix px"
-else
-  awk -v k="$kilopix" -v c="$compositor" 'BEGIN {printf "measured: Kilopix %d px, sway %d px, ratio %.6f\n", k, c, k / c}'
-fi
+[ -n "$travelled" ] && [ -n "$kilopix" ] || { echo "FAIL: no totals from the bed" >&2; exit 1; }
+[ "$travelled" -gt 0 ] || { echo "FAIL: $compositor's pointer did not move" >&2; exit 1; }
+[ "$kilopix" = "$travelled" ] || {
+  awk -v k="$kilopix" -v c="$travelled" 'BEGIN {printf "measured: Kilopix %d px, compositor %d px, ratio %.6f\n", k, c, k / c}'
+  echo "FAIL: Kilopix saved $kilopix px, $compositor's pointer travelled $travelled px" >&2
+  exit 1
+}
+echo "ok: Kilopix's total = $compositor's = $kilopix px"

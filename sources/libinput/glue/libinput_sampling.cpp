@@ -36,8 +36,9 @@ std::string_view env(const char* name)
     return v ? std::string_view(v) : std::string_view();
 }
 
-// The screens as Qt knows them from the compositor (xdg-output): logical geometry and scale.
-li::OutputLayout screenLayout()
+// The screens as Qt knows them from the compositor (xdg-output): logical geometry
+// and scale, placed by the rules of the compositor's wlroots where it names them.
+li::OutputLayout screenLayout(li::Compositor compositor)
 {
     std::vector<li::Output> outputs;
     for (QScreen* s : QGuiApplication::screens()) {
@@ -45,7 +46,9 @@ li::OutputLayout screenLayout()
         outputs.push_back(
             {s->name().toStdString(), g.x(), g.y(), g.width(), g.height(), s->devicePixelRatio()});
     }
-    return li::OutputLayout(std::move(outputs));
+    return li::OutputLayout(std::move(outputs), compositor == li::Compositor::Labwc
+                                                    ? li::labwc::placementRules(env("LABWC_VER"))
+                                                    : li::PlacementRules::Wlroots015);
 }
 
 // Where the package put the rule: beside the program's own folder (a package
@@ -139,7 +142,7 @@ void LibinputSampling::openSway()
 void LibinputSampling::listen()
 {
     if (!compositorLayout_)
-        setLayout(screenLayout());
+        setLayout(screenLayout(compositor_));
     startAt(last_);
     auto* devices = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
     connect(devices, &QSocketNotifier::activated, this, &LibinputSampling::deviceReadable);
@@ -262,7 +265,7 @@ void LibinputSampling::screensChanged()
     }
     if (compositorLayout_)
         return;
-    setLayout(screenLayout());
+    setLayout(screenLayout(compositor_));
 }
 
 } // namespace kilopix::ui

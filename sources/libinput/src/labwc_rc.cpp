@@ -150,4 +150,32 @@ std::vector<std::string> rcCandidates(std::string_view xdgConfigHome, std::strin
     return out;
 }
 
+PlacementRules placementRules(std::string_view labwcVersion)
+{
+    // "MAJOR.MINOR[.PATCH]", then anything ("-dev").
+    int parts[3] = {0, 0, 0};
+    const char* at = labwcVersion.data();
+    const char* const end = at + labwcVersion.size();
+    int count = 0;
+    for (; count < 3; ++count) {
+        const auto [next, ec] = std::from_chars(at, end, parts[count]);
+        if (ec != std::errc() || parts[count] < 0)
+            break;
+        at = next;
+        if (at == end || *at != '.') {
+            ++count;
+            break;
+        }
+        ++at;
+    }
+    if (count < 2 || (at != end && *at != '-'))
+        return PlacementRules::Wlroots015;
+    const int major = parts[0], minor = parts[1], patch = parts[2];
+    if (major > 0 || minor >= 10 || (minor == 9 && patch >= 3))
+        return PlacementRules::Labwc093;
+    if (minor == 9)
+        return PlacementRules::Wlroots020;
+    return minor == 8 ? PlacementRules::Wlroots018 : PlacementRules::Wlroots015;
+}
+
 } // namespace kilopix::libinput_source::labwc

@@ -24,15 +24,17 @@ bool withinBounds(const Output& o)
 }
 
 // wlr_box_closest_point. wlroots 0.15: the far edge is the last whole pixel, for
-// a position at or past the edge only. wlroots 0.18: 1/65536 inside the edge.
+// a position at or past the edge only. wlroots 0.18: 1/65536 inside the edge;
+// 0.19.2 and later 1/256, which a client is told as it is.
 double clampAxis(double v, int start, int length, PlacementRules rules)
 {
     if (v < start)
         return start;
     const double end = static_cast<double>(start) + length;
-    if (rules == PlacementRules::Wlroots018)
-        return v > end - 1 / 65536.0 ? end - 1 / 65536.0 : v;
-    return v >= end ? end - 1 : v;
+    if (rules == PlacementRules::Wlroots015)
+        return v >= end ? end - 1 : v;
+    const double last = end - (rules == PlacementRules::Wlroots018 ? 1 / 65536.0 : 1 / 256.0); // 0.20, labwc
+    return v > last ? last : v;
 }
 
 } // namespace

@@ -125,8 +125,9 @@ std::optional<PlacementRules> placementRules(std::string_view versionJson)
     const auto major = integerMember(*doc, "major"), minor = integerMember(*doc, "minor");
     if (!major || !minor)
         return std::nullopt;
-    return *major > 1 || (*major == 1 && *minor >= 10) ? PlacementRules::Wlroots018
-                                                       : PlacementRules::Wlroots015;
+    if (*major > 1 || (*major == 1 && *minor >= 11))
+        return PlacementRules::Wlroots020;
+    return *major == 1 && *minor == 10 ? PlacementRules::Wlroots018 : PlacementRules::Wlroots015;
 }
 
 std::string identifier(unsigned vendor, unsigned product, std::string_view name)

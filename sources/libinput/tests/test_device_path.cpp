@@ -97,6 +97,40 @@ TEST(DevicePath, FixedPointOfLibwayland123GoesTowardZero)
     EXPECT_EQ(toFixed(720 - 1 / 65536.0, PlacementRules::Wlroots018), 720 - 1.0 / 256);
 }
 
+TEST(DevicePath, FixedPointOfLibwayland124RoundsTiesAwayFromZero)
+{
+    EXPECT_EQ(toFixed(1.0 / 512, PlacementRules::Wlroots020), 1.0 / 256);
+    EXPECT_EQ(toFixed(-1.0 / 512, PlacementRules::Wlroots020), -1.0 / 256);
+    EXPECT_EQ(toFixed(0.4 / 256, PlacementRules::Wlroots020), 0.0);
+    EXPECT_EQ(toFixed(0.7 / 256, PlacementRules::Wlroots020), 1.0 / 256);
+    EXPECT_EQ(toFixed(720 - 1 / 256.0, PlacementRules::Wlroots020), 720 - 1.0 / 256);
+}
+
+TEST(DevicePath, Wlroots020FarEdgeIsTheLastDevicePixel)
+{
+    // sway 1.12 stops a run into the scaled output's far edges 1/256 inside.
+    const OutputLayout layout(kTwoScales, PlacementRules::Wlroots020);
+    DevicePath path;
+    ASSERT_EQ(path.toDevice(layout, {1300, 700}), (Point{2600, 1400}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({1300, 700}, 0, 30)), (Point{2600, 1439}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({2550, 100}, 20, 0)), (Point{5119, 200}));
+}
+
+TEST(DevicePath, Labwc093TellsTheLastPixelWhole)
+{
+    // labwc 0.20: the pointer stops 1/256 inside, a client there is told the
+    // last column's start, so at scale 2 the device column before the last.
+    const OutputLayout layout(kTwoScales, PlacementRules::Labwc093);
+    DevicePath path;
+    ASSERT_EQ(path.toDevice(layout, {2550, 700}), (Point{5100, 1400}));
+    EXPECT_EQ(path.toDevice(layout, layout.move({2550, 700}, 20, 30)), (Point{5118, 1438}));
+    EXPECT_EQ(path.toDevice(layout, {2558.75, 718.5}), (Point{5117, 1437}));
+    // The scale-1 output's last column, then across: the step as the client saw it.
+    DevicePath across;
+    ASSERT_EQ(across.toDevice(layout, {1279.5, 100}), (Point{1279, 100}));
+    EXPECT_EQ(across.toDevice(layout, {1280.5, 100}), (Point{1282, 100}));
+}
+
 TEST(DevicePath, Wlroots018FarEdgeIsTheLastDevicePixel)
 {
     // sway 1.10 stops a run into the scaled output's bottom edge at 720 - 1/65536;

@@ -19,6 +19,7 @@ namespace {
 namespace labwc = kilopix::libinput_source::labwc;
 using kilopix::libinput_source::AccelProfile;
 using kilopix::libinput_source::AccelSettings;
+using kilopix::libinput_source::PlacementRules;
 
 struct DeviceCase {
     const char* name;
@@ -158,5 +159,39 @@ INSTANTIATE_TEST_SUITE_P(
                        {"/home/u/.config/labwc/rc.xml", "/a/labwc/rc.xml", "/b/labwc/rc.xml"}},
         CandidatesCase{"RelativeAndEmptyFoldersSkipped", "rel", "", "x::/c", {"/c/labwc/rc.xml"}}),
     [](const testing::TestParamInfo<CandidatesCase>& i) { return std::string(i.param.name); });
+
+struct VersionCase {
+    const char* name;
+    const char* version; // LABWC_VER
+    PlacementRules rules;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+
+class LabwcVersion : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(LabwcVersion, GivesThePlacementRulesOfItsWlroots)
+{
+    EXPECT_EQ(labwc::placementRules(GetParam().version), GetParam().rules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, LabwcVersion,
+    testing::Values(VersionCase{"NoneSaid", "", PlacementRules::Wlroots015},
+                    VersionCase{"Labwc07", "0.7.4", PlacementRules::Wlroots015},
+                    VersionCase{"Labwc083", "0.8.3", PlacementRules::Wlroots018},
+                    VersionCase{"Labwc08WithoutPatch", "0.8", PlacementRules::Wlroots018},
+                    VersionCase{"Labwc092", "0.9.2", PlacementRules::Wlroots020},
+                    VersionCase{"Labwc09WithoutPatch", "0.9", PlacementRules::Wlroots020},
+                    VersionCase{"Labwc093TellsTheLastPixelWhole", "0.9.3", PlacementRules::Labwc093},
+                    VersionCase{"Labwc020", "0.20.2", PlacementRules::Labwc093},
+                    VersionCase{"DevelopmentBuild", "0.20.0-dev", PlacementRules::Labwc093},
+                    VersionCase{"Major1", "1.0.0", PlacementRules::Labwc093},
+                    VersionCase{"FourParts", "0.9.3.1", PlacementRules::Wlroots015},
+                    VersionCase{"NoMinor", "0", PlacementRules::Wlroots015},
+                    VersionCase{"NotANumber", "zero.eight", PlacementRules::Wlroots015},
+                    VersionCase{"TrailingWord", "0.20beta", PlacementRules::Wlroots015},
+                    VersionCase{"Negative", "-1.9", PlacementRules::Wlroots015}),
+    [](const testing::TestParamInfo<VersionCase>& i) { return std::string(i.param.name); });
 
 } // namespace

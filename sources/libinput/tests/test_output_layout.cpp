@@ -31,6 +31,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // wlroots 0.18's far edge: 1/65536 inside.
 constexpr double kInside = 1 / 65536.0;
+// wlroots 0.19.2's and later: one wl_fixed unit inside.
+constexpr double kFixedInside = 1 / 256.0;
 
 struct MoveCase {
     const char* name;
@@ -111,7 +113,39 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  100,
                  {1000, 720 - kInside},
-                 PlacementRules::Wlroots018}),
+                 PlacementRules::Wlroots018},
+        // wlroots 0.19.2 and later (sway 1.12, labwc 0.20): 1/256 inside.
+        MoveCase{"Wlroots020RightEdgeStopsAWlFixedInside",
+                 kOne,
+                 {1270, 100},
+                 20,
+                 0,
+                 {1280 - kFixedInside, 100},
+                 PlacementRules::Wlroots020},
+        MoveCase{"Wlroots020BottomEdgeOfTheScaledOutput",
+                 kTwoScales,
+                 {2000, 715},
+                 0,
+                 10,
+                 {2000, 720 - kFixedInside},
+                 PlacementRules::Wlroots020},
+        // Closer to the edge than 1/256 is put back there, as 0.18 would not.
+        MoveCase{"Wlroots020WithinTheLastWlFixedGoesBack",
+                 kOne,
+                 {1279.5, 10},
+                 0.5 - 1 / 1024.0,
+                 0,
+                 {1280 - kFixedInside, 10},
+                 PlacementRules::Wlroots020},
+        MoveCase{"Wlroots020WithinTheLastColumnKeepsItsFraction",
+                 kOne,
+                 {1278.5, 10},
+                 1.25,
+                 0,
+                 {1279.75, 10},
+                 PlacementRules::Wlroots020},
+        MoveCase{
+            "Wlroots020LeftAndTopEdgesAsBefore", kOne, {5, 3}, -10, -10, {0, 0}, PlacementRules::Wlroots020}),
     [](const testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
 
 TEST(OutputLayout, LeavesOutOutputsBeyondTheBounds)

@@ -188,8 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                         R"({"human_readable":"1.10.1","variant":"sway","major":1,"minor":10,"patch":1,)"
                         R"("loaded_config_file_name":"/etc/sway/config"})",
                         PlacementRules::Wlroots018},
-                    VersionCase{"Sway111", R"({"major":1,"minor":11,"patch":0})", PlacementRules::Wlroots018},
-                    VersionCase{"Major2", R"({"major":2,"minor":0,"patch":0})", PlacementRules::Wlroots018},
+                    VersionCase{"Sway111", R"({"major":1,"minor":11,"patch":0})", PlacementRules::Wlroots020},
+                    VersionCase{"Sway112",
+                                R"({"human_readable":"1.12","variant":"sway","major":1,"minor":12,"patch":0,)"
+                                R"("loaded_config_file_name":"/etc/sway/config"})",
+                                PlacementRules::Wlroots020},
+                    VersionCase{"Major2", R"({"major":2,"minor":0,"patch":0})", PlacementRules::Wlroots020},
                     VersionCase{"NoMinor", R"({"major":1})", std::nullopt},
                     VersionCase{"MinorNotAnInteger", R"({"major":1,"minor":"10"})", std::nullopt},
                     VersionCase{"NotAnObject", R"([1,10])", std::nullopt},

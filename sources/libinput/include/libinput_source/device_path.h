@@ -29,7 +29,7 @@ public:
 private:
     bool started_ = false;
     std::size_t output_ = 0;
-    LogicalPosition lastLogical_{};
+    LogicalPosition lastSeen_{}; // the last position as a client was told it, in the layout
     std::int64_t lastX_ = 0;
     std::int64_t lastY_ = 0;
     std::int64_t offsetX_ = 0; // device shift of the current output's positions
@@ -37,8 +37,8 @@ private:
 };
 
 // A logical coordinate as a Wayland client receives it (wl_fixed_from_double):
-// the nearest 1/256, ties to even (libwayland 1.21), or the 1/256 toward zero
-// (libwayland 1.23).
+// the nearest 1/256, ties to even (libwayland 1.21) or away from zero (1.24 and
+// later), or the 1/256 toward zero (libwayland 1.23).
 double toFixed(double logical, PlacementRules rules = PlacementRules::Wlroots015);
 
 } // namespace kilopix::libinput_source

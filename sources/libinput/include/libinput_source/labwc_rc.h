@@ -11,6 +11,7 @@
 // category is "default", "touch", "touchpad", "non-touch" or else a device name.
 
 #include "libinput_source/accel_settings.h"
+#include "libinput_source/output_layout.h"
 
 #include <optional>
 #include <string>
@@ -53,5 +54,12 @@ std::optional<Settings> parseRc(std::string_view xml);
 // as unset; relative folders are skipped, as the XDG rules say.
 std::vector<std::string> rcCandidates(std::string_view xdgConfigHome, std::string_view home,
                                       std::string_view xdgConfigDirs);
+
+// The placement rules of the labwc of LABWC_VER (what labwc 0.8.2 and later tell
+// their clients, "0.8.3"): Wlroots018 for labwc 0.8 (wlroots 0.18), Wlroots020
+// for 0.9.0 to 0.9.2 (wlroots 0.19), Labwc093 from 0.9.3 on (0.20 needs wlroots
+// 0.20), else Wlroots015 (labwc 0.6 and 0.7 need wlroots 0.16 and 0.17, and a
+// labwc naming no version is one of them or 0.8.0, 0.8.1).
+PlacementRules placementRules(std::string_view labwcVersion);
 
 } // namespace kilopix::libinput_source::labwc

@@ -35,10 +35,20 @@ enum class PlacementRules {
     // the last whole pixel, x + width - 1; a client is told the nearest 1/256,
     // ties to even.
     Wlroots015,
-    // wlroots 0.18 and later (sway 1.10 and later), libwayland 1.23: it stops
-    // 1/65536 inside the edge, x + width - 1/65536 (a position beyond that is put
-    // there, one closer is kept); a client is told the 1/256 toward zero.
+    // wlroots 0.18 (sway 1.10, labwc 0.8), libwayland 1.23: it stops 1/65536
+    // inside the edge, x + width - 1/65536 (a position beyond that is put there,
+    // one closer is kept); a client is told the 1/256 toward zero.
     Wlroots018,
+    // wlroots 0.19.2 and later (0.20: sway 1.12, labwc 0.20), libwayland 1.24
+    // and later: it stops 1/256 inside the edge, x + width - 1/256; a client is
+    // told the nearest 1/256, ties away from zero. wlroots 0.19.0 and 0.19.1
+    // (sway 1.11, labwc 0.9) still stop 1/65536 inside and are taken as 0.19.2.
+    Wlroots020,
+    // labwc 0.9.3 and later: wlroots 0.20's, but a client is told a position
+    // within a surface's last column or row as that column's or row's start
+    // (labwc works around clients that round it up past the edge); taken for
+    // the outputs' last ones, where a fullscreen or maximized window ends.
+    Labwc093,
 };
 
 struct LogicalPosition {
@@ -63,8 +73,8 @@ public:
     LogicalPosition move(LogicalPosition from, double dx, double dy) const;
 
     // The closest point of the layout. An output's last column and row are at
-    // x + width - 1 and y + height - 1 (Wlroots015) or 1/65536 inside its far
-    // edges (Wlroots018).
+    // x + width - 1 and y + height - 1 (Wlroots015), or 1/65536 (Wlroots018) or
+    // 1/256 (Wlroots020) inside its far edges.
     LogicalPosition closest(LogicalPosition p) const;
 
     // The output a position of the layout lies on, or nothing.

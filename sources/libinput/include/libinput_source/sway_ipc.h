@@ -31,10 +31,11 @@ std::optional<std::vector<Input>> parseInputs(std::string_view json);
 // scale outside (0, 16]). Disabled outputs (active false, scale -1) are left out.
 std::optional<std::vector<Output>> parseOutputs(std::string_view json);
 
-// The placement rules of the wlroots a GET_VERSION reply's sway needs: Wlroots018
-// from sway 1.10 on (wlroots 0.18), else Wlroots015 (sway 1.7 to 1.9 need wlroots
-// 0.15 to 0.17, which place as 0.15 does but for positions within the last pixel
-// from 0.17.3 on). Nothing when the reply has no integer major and minor.
+// The placement rules of the wlroots a GET_VERSION reply's sway needs: Wlroots020
+// from sway 1.11 on (wlroots 0.19, 0.20), Wlroots018 for sway 1.10 (wlroots
+// 0.18), else Wlroots015 (sway 1.7 to 1.9 need wlroots 0.15 to 0.17, which place
+// as 0.15 does but for positions within the last pixel from 0.17.3 on). Nothing
+// when the reply has no integer major and minor.
 std::optional<PlacementRules> placementRules(std::string_view versionJson);
 
 // sway's identifier of a device: vendor and product in decimal, then the name
