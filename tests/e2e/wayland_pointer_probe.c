@@ -3,7 +3,8 @@
  * wl_pointer.enter and .motion as "motion <ms> <x> <y>" in raw wl_fixed units
  * (1/256 logical pixel, surface-local) on standard output, one line each,
  * flushed. It is where the compositor puts the pointer: the bed's ground truth.
- * Usage: wayland_pointer_probe APP_ID */
+ * Usage: wayland_pointer_probe APP_ID [fullscreen]
+ * "fullscreen": the window asks for it itself, where no rule of the compositor's gives it. */
 #include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
@@ -169,6 +170,8 @@ int main(int argc, char** argv)
     struct xdg_toplevel* top = xdg_surface_get_toplevel(xs);
     xdg_toplevel_add_listener(top, &toplevel_listener, NULL);
     xdg_toplevel_set_app_id(top, argc > 1 ? argv[1] : "kilopix-probe");
+    if (argc > 2 && strcmp(argv[2], "fullscreen") == 0)
+        xdg_toplevel_set_fullscreen(top, NULL);
     wl_surface_commit(surface);
     while (wl_display_dispatch(display) != -1) {
     }

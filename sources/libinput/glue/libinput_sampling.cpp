@@ -59,9 +59,9 @@ std::string rulePath()
 std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Clock& clock,
                                                          std::vector<NoticeReport>& notices)
 {
-    const li::Compositor compositor =
-        li::compositorOf({env("SWAYSOCK"), env("LABWC_PID"), env("HYPRLAND_INSTANCE_SIGNATURE"),
-                          env("XDG_CURRENT_DESKTOP"), env("KDE_SESSION_VERSION")});
+    const li::Compositor compositor = li::compositorOf(
+        {env("SWAYSOCK"), env("LABWC_PID"), env("HYPRLAND_INSTANCE_SIGNATURE"), env("XDG_CURRENT_DESKTOP"),
+         env("KDE_SESSION_VERSION"), env("WAYFIRE_CONFIG_FILE")});
     if (!li::followsThroughLibinput(compositor))
         return nullptr;
     // The libraries are opened here, on the first start in a session that needs them.
@@ -141,6 +141,8 @@ void LibinputSampling::reread()
         rereadHyprland();
     } else if (compositor_ == li::Compositor::Labwc) {
         rereadLabwc();
+    } else if (compositor_ == li::Compositor::Wayfire) {
+        rereadWayfire();
     }
 }
 
@@ -169,6 +171,16 @@ void LibinputSampling::rereadLabwc()
     reader_->setConfig(settings ? li::AccelConfig::fromLabwc(std::move(*settings)) : li::AccelConfig{});
 }
 
+void LibinputSampling::rereadWayfire()
+{
+    auto ini = li::findWayfireIni(env("WAYFIRE_CONFIG_FILE"), env("XDG_CONFIG_HOME"), env("HOME"));
+    if (ini == rc_ || !reader_)
+        return;
+    rc_ = std::move(ini);
+    auto settings = rc_ ? li::readWayfireIni(rc_->path) : std::nullopt;
+    reader_->setConfig(settings ? li::AccelConfig::fromWayfire(std::move(*settings)) : li::AccelConfig{});
+}
+
 void LibinputSampling::deviceReadable()
 {
     std::vector<Point> path;
@@ -183,8 +195,10 @@ void LibinputSampling::deviceReadable()
     path.insert(path.begin(), last_);
     last_ = path.back();
     positionsPushed(path, true);
-    // Labwc and Hyprland say nothing when their settings change: they are asked again.
-    if ((compositor_ == li::Compositor::Labwc || hyprSocket_ || swayStale_) && pacer_.due(clock().nowMs()))
+    // Labwc, wayfire and Hyprland say nothing when their settings change: they are asked again.
+    if ((compositor_ == li::Compositor::Labwc || compositor_ == li::Compositor::Wayfire || hyprSocket_
+         || swayStale_)
+        && pacer_.due(clock().nowMs()))
         reread();
 }
 

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The libinput bed under another compositor than sway: a headless wayfire
+# (WLR_BACKENDS=headless,libinput, pixman) or Hyprland reads one umockdev mouse,
+# the real Kilopix (its libinput source, on seat0) a twin of it; the two replay
+# the same events with the same timestamps (the machinery of libinput_bed.sh:
+# libinput_bed.py, umockdev_compat.c, the probe). A fullscreen probe client
+# records where the compositor puts the pointer; the bed prints "kilopix TOTAL"
+# from the program's saved settings file and "compositor TOTAL" from the probe.
+#
+# Usage (root): tests/e2e/libinput_bed_other.sh wayfire|hyprland PATH flat|adaptive SPEED
+#   with KILOPIX_BED_PROGRAM=path/to/kilopix; one 1280x720 output of scale 1.
+# wayfire: its settings are given in wayfire.ini ([input] mouse_accel_profile,
+# mouse_cursor_speed), named to both by WAYFIRE_CONFIG_FILE as wayfire names it
+# to the programs it starts. wayfire reports no outputs to Kilopix, so the
+# program follows the screens Qt reports: Qt's offscreen screens, given the
+# compositor's output.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+compositor=${1:?usage: libinput_bed_other.sh wayfire|hyprland PATH flat|adaptive SPEED}
+path=${2:?path}
+profile=${3:?profile}
+speed=${4:?speed}
+program=${KILOPIX_BED_PROGRAM:?KILOPIX_BED_PROGRAM names the program}
+
+[ "$(id -u)" -eq 0 ] || { echo "libinput_bed_other: needs root (mount namespace)" >&2; exit 77; }
+case $compositor in
+  wayfire) binary=wayfire ;;
+  *) echo "libinput_bed_other: unknown compositor $compositor" >&2; exit 2 ;;
+esac
+for tool in "$binary" umockdev-run wayland-scanner gcc python3 setpriv unshare; do
+  command -v "$tool" >/dev/null || { echo "libinput_bed_other: $tool missing" >&2; exit 77; }
+done
+
+work=$(mktemp -d /tmp/kilopix-libinput-bed.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir -m 700 "$work/run"
+
+xdg=/usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml
+wayland-scanner client-header "$xdg" "$work/xdg-shell-client-protocol.h"
+wayland-scanner private-code "$xdg" "$work/xdg-shell-protocol.c"
+gcc -O2 -I"$work" -o "$work/probe" "$here/wayland_pointer_probe.c" "$work/xdg-shell-protocol.c" -lwayland-client
+gcc -O2 -shared -fPIC -o "$work/compat.so" "$here/umockdev_compat.c" -ldl
+
+# Two mice with the same events: event10 for the compositor, event20 for Kilopix.
+mouse=$here/../../sources/libinput/tests/fixtures/devices/mouse.umockdev
+cp "$mouse" "$work/m10.umockdev"
+sed -e 's/input10/input20/g; s/event10/event20/g; s/MINOR=74/MINOR=84/; s/13:74/13:84/' "$mouse" > "$work/m20.umockdev"
+python3 "$here/libinput_bed.py" ioctl /dev/input/event10 "Kilopix Test Mouse" > "$work/m10.ioctl"
+python3 "$here/libinput_bed.py" ioctl /dev/input/event20 "Kilopix Test Mouse" > "$work/m20.ioctl"
+start=$(cut -d' ' -f1 /proc/uptime)
+lead=15
+python3 "$here/libinput_bed.py" path "$path" "$start" "$lead" > "$work/events.evemu"
+span=$(awk '/^E:/ {t=$2} END {print int(t - '"$start"') + 3}' "$work/events.evemu")
+layout="0,0,1280,720,1"
+
+case $compositor in
+  wayfire)
+    cat > "$work/wayfire.ini" <<CONF
+[core]
+plugins =
+xwayland = false
+
+[input]
+mouse_accel_profile = $profile
+mouse_cursor_speed = $speed
+
+[output:HEADLESS-1]
+mode = 1280x720@60000
+position = 0,0
+scale = 1.000000
+CONF
+    ;;
+esac
+mkdir "$work/kp"
+cp "$program" "$work/kp/kilopix"
+printf '%s\r\n' 0.000000 0 0 0 200 200 0 25.000000 0 > "$work/kp/pixtrack.ini"
+# Qt's screens as the compositor's outputs (Qt's offscreen platform).
+printf '{"screens": [{"name": "HEADLESS-1", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}\n' \
+  > "$work/qt-screens.json"
+mkdir "$work/udev-data"
+printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n' > "$work/udev-data/c13:74"
+printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n' > "$work/udev-data/c13:84"
+chown -R 65534:65534 "$work"
+
+cat > "$work/inner.sh" <<'INNER'
+set -u
+w=$1 span=$2 compositor=$3
+mkdir -p "$UMOCKDEV_DIR/run/udev" && cp -r "$w/udev-data" "$UMOCKDEV_DIR/run/udev/data"
+export HOME=$w XDG_RUNTIME_DIR=$w/run LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
+begun=$(cut -d' ' -f1 /proc/uptime)
+case $compositor in
+  wayfire)
+    export WAYFIRE_CONFIG_FILE=$w/wayfire.ini
+    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 LIBSEAT_BACKEND=noop \
+      wayfire -c "$w/wayfire.ini" > "$w/compositor.log" 2>&1 &
+    ;;
+esac
+compositor_pid=$!
+for _ in $(seq 100); do ls "$w"/run/wayland-* 2>/dev/null | grep -qv lock && break; kill -0 "$compositor_pid" 2>/dev/null || break; sleep 0.1; done
+display=$(cd "$w/run" && ls wayland-* 2>/dev/null | grep -v lock | head -n1)
+if [ -z "$display" ] || ! kill -0 "$compositor_pid" 2>/dev/null; then
+  echo "the compositor did not come up" > "$w/refused"
+  exit 0
+fi
+WAYLAND_DISPLAY=$display "$w/probe" kilopix-probe fullscreen > "$w/truth.txt" 2> "$w/probe.log" &
+probe_pid=$!
+(cd "$w/kp" && WAYLAND_DISPLAY=$display XDG_SESSION_TYPE=wayland LC_ALL=C.UTF-8 \
+  QT_QPA_PLATFORM="offscreen:configfile=$w/qt-screens.json" exec ./kilopix) > "$w/kilopix.log" 2>&1 &
+program_pid=$!
+for _ in $(seq 100); do ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' && break; sleep 0.1; done
+ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' || echo late > "$w/late"
+now=$(cut -d' ' -f1 /proc/uptime)
+sleep "$(awk -v n="$now" -v b="$begun" -v s="$span" 'BEGIN {d = s - (n - b); print d > 0 ? d : 1}')"
+kill -0 "$compositor_pid" 2>/dev/null || echo "the compositor ended during the run" > "$w/crashed"
+kill "$program_pid" 2>/dev/null
+for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill "$probe_pid" "$compositor_pid" 2>/dev/null
+wait 2>/dev/null
+INNER
+
+propagation=()
+mountpoint -q / || propagation=(--propagation unchanged)
+unshare --mount "${propagation[@]}" bash -c '
+  set -e
+  w=$1
+  mount -o remount,bind,ro /dev
+  mount -t tmpfs -o mode=1777 tmpfs /dev/shm
+  mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && cp -r "$w/udev-data" /run/udev/data
+  setpriv --reuid=65534 --regid=65534 --clear-groups timeout --kill-after=5 $(($2 + 40)) \
+    umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
+      -i /dev/input/event10="$w/m10.ioctl" -i /dev/input/event20="$w/m20.ioctl" \
+      -e /dev/input/event10="$w/events.evemu" -e /dev/input/event20="$w/events.evemu" \
+      -- bash "$w/inner.sh" "$w" "$2" "$3"
+' bed "$work" "$span" "$compositor" || echo "libinput_bed_other: the bed ended by its time limit" >&2
+
+echo "== $compositor, $path, $profile $speed"
+if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
+for f in refused crashed; do
+  if [ -f "$work/$f" ]; then
+    sed 's/^/  compositor: /' "$work/compositor.log" | tail -n 40 >&2
+    echo "libinput_bed_other: $(cat "$work/$f")" >&2
+    exit 3
+  fi
+done
+[ -f "$work/late" ] && { echo "libinput_bed_other: the program had not opened its mouse" >&2; exit 1; }
+python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt" || { sed 's/^/  probe: /' "$work/probe.log" >&2; exit 1; }
+total=$(sed -n '1p' "$work/kp/pixtrack.ini" | tr -d '\r')
+[ "$total" != 0.000000 ] || { sed 's/^/  kilopix: /' "$work/kilopix.log" >&2; echo "libinput_bed_other: the program saved no distance" >&2; exit 1; }
+echo "kilopix ${total%%.*}"
