@@ -14,6 +14,10 @@
 # to the programs it starts. wayfire reports no outputs to Kilopix, so the
 # program follows the screens Qt reports: Qt's offscreen screens, given the
 # compositor's output.
+# Hyprland (0.57: a Lua configuration, input.accel_profile and input.sensitivity)
+# is asked over its request socket by Kilopix. It needs a DRM render node for
+# its buffers on every backend (aquamarine's GBM allocator); where it cannot
+# start, the bed prints its log and exits 3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 compositor=${1:?usage: libinput_bed_other.sh wayfire|hyprland PATH flat|adaptive SPEED}
@@ -25,6 +29,7 @@ program=${KILOPIX_BED_PROGRAM:?KILOPIX_BED_PROGRAM names the program}
 [ "$(id -u)" -eq 0 ] || { echo "libinput_bed_other: needs root (mount namespace)" >&2; exit 77; }
 case $compositor in
   wayfire) binary=wayfire ;;
+  hyprland) binary=Hyprland ;;
   *) echo "libinput_bed_other: unknown compositor $compositor" >&2; exit 2 ;;
 esac
 for tool in "$binary" umockdev-run wayland-scanner gcc python3 setpriv unshare; do
@@ -71,6 +76,16 @@ position = 0,0
 scale = 1.000000
 CONF
     ;;
+  hyprland)
+    cat > "$work/hyprland.lua" <<CONF
+hl.monitor({ output = "", mode = "1280x720@60", position = "0x0", scale = 1 })
+hl.config({
+    input = { accel_profile = "$profile", sensitivity = $speed },
+    misc = { disable_hyprland_logo = true },
+    debug = { enable_stdout_logs = true, disable_logs = false },
+})
+CONF
+    ;;
 esac
 mkdir "$work/kp"
 cp "$program" "$work/kp/kilopix"
@@ -95,6 +110,9 @@ case $compositor in
     WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 LIBSEAT_BACKEND=noop \
       wayfire -c "$w/wayfire.ini" > "$w/compositor.log" 2>&1 &
     ;;
+  hyprland)
+    LIBSEAT_BACKEND=noop HYPRLAND_NO_CRASHREPORTER=1 Hyprland -c "$w/hyprland.lua" > "$w/compositor.log" 2>&1 &
+    ;;
 esac
 compositor_pid=$!
 for _ in $(seq 100); do ls "$w"/run/wayland-* 2>/dev/null | grep -qv lock && break; kill -0 "$compositor_pid" 2>/dev/null || break; sleep 0.1; done
@@ -105,8 +123,12 @@ if [ -z "$display" ] || ! kill -0 "$compositor_pid" 2>/dev/null; then
 fi
 WAYLAND_DISPLAY=$display "$w/probe" kilopix-probe fullscreen > "$w/truth.txt" 2> "$w/probe.log" &
 probe_pid=$!
+# Hyprland names its instance to the programs it starts; Kilopix asks its socket.
+signature=
+[ "$compositor" != hyprland ] || signature=$(ls "$w/run/hypr" 2>/dev/null | head -n1)
 (cd "$w/kp" && WAYLAND_DISPLAY=$display XDG_SESSION_TYPE=wayland LC_ALL=C.UTF-8 \
-  QT_QPA_PLATFORM="offscreen:configfile=$w/qt-screens.json" exec ./kilopix) > "$w/kilopix.log" 2>&1 &
+  QT_QPA_PLATFORM="offscreen:configfile=$w/qt-screens.json" \
+  exec env ${signature:+HYPRLAND_INSTANCE_SIGNATURE=$signature} ./kilopix) > "$w/kilopix.log" 2>&1 &
 program_pid=$!
 for _ in $(seq 100); do ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' && break; sleep 0.1; done
 ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' || echo late > "$w/late"

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Under a headless wayfire reading a umockdev mouse: the real Kilopix, with its
-# libinput source reading a twin of that mouse and wayfire's settings from its
-# wayfire.ini, saves exactly the distance in device pixels that wayfire's own
-# pointer travelled, as a fullscreen probe client saw it
-# (tests/e2e/libinput_bed_other.sh).
+# Under a headless wayfire or Hyprland reading a umockdev mouse: the real
+# Kilopix, with its libinput source reading a twin of that mouse and the
+# compositor's settings (wayfire's wayfire.ini, Hyprland's request socket),
+# saves exactly the distance in device pixels that the compositor's own pointer
+# travelled, as a fullscreen probe client saw it (tests/e2e/libinput_bed_other.sh).
 # A compositor that is not installed skips; one that is installed but will not
 # run headless, or ends during the run, skips loudly here and fails in CI.
-# Usage (root): test_libinput_other_e2e.sh KILOPIX wayfire PATH flat|adaptive SPEED
+# Usage (root): test_libinput_other_e2e.sh KILOPIX wayfire|hyprland PATH flat|adaptive SPEED
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=$(readlink -f "$1")
 compositor=$2
 shift 2
 [ -x "$binary" ] || { echo "FAIL: no program at $binary" >&2; exit 1; }
-command -v "$compositor" >/dev/null || { echo "SKIP: $compositor is not installed" >&2; exit 77; }
+program=$compositor
+[ "$compositor" != hyprland ] || program=Hyprland
+command -v "$program" >/dev/null || { echo "SKIP: $compositor is not installed" >&2; exit 77; }
 
 unavailable() {
   echo "SKIP: $*" >&2
