@@ -133,7 +133,7 @@ program_pid=$!
 for _ in $(seq 100); do ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' && break; sleep 0.1; done
 ls -l "/proc/$program_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' || echo late > "$w/late"
 now=$(cut -d' ' -f1 /proc/uptime)
-sleep "$(awk -v n="$now" -v b="$begun" -v s="$span" 'BEGIN {d = s - (n - b); print d > 0 ? d : 1}')"
+sleep "$(awk -v n="$now" -v b="$begun" -v s="$span" 'BEGIN {d = s - (n - b); print (d > 0 ? d : 1)}')"
 kill -0 "$compositor_pid" 2>/dev/null || echo "the compositor ended during the run" > "$w/crashed"
 kill "$program_pid" 2>/dev/null
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
