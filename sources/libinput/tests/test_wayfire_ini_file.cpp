@@ -58,8 +58,9 @@ TEST_P(WayfireFile, IsReadOnlyWhenItIsTheUsers)
         GTEST_SKIP() << "needs root to give a file away";
     const auto s = li::readWayfireIni(path);
     ASSERT_EQ(s.has_value(), GetParam().read);
-    if (s)
+    if (s) {
         EXPECT_EQ(s->forDevice("M", false), (li::AccelSettings{li::AccelProfile::Flat, 0.5}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
