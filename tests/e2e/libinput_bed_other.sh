@@ -7,8 +7,12 @@
 # records where the compositor puts the pointer; the bed prints "kilopix TOTAL"
 # from the program's saved settings file and "compositor TOTAL" from the probe.
 #
-# Usage (root): tests/e2e/libinput_bed_other.sh wayfire|hyprland PATH flat|adaptive SPEED
-#   with KILOPIX_BED_PROGRAM=path/to/kilopix; one 1280x720 output of scale 1.
+# Usage (root): tests/e2e/libinput_bed_other.sh wayfire|hyprland PATH flat|adaptive SPEED [one|two]
+#   with KILOPIX_BED_PROGRAM=path/to/kilopix; one 1280x720 output of scale 1,
+#   with "two" (wayfire) and to its right a 2560x1440 one of scale 2, each with
+#   a probe of its own (a view shows on its own output only); the two probes'
+#   positions are put in one path by their times, the entry onto an output just
+#   before the first motion seen there.
 # wayfire: its settings are given in wayfire.ini ([input] mouse_accel_profile,
 # mouse_cursor_speed), named to both by WAYFIRE_CONFIG_FILE as wayfire names it
 # to the programs it starts. wayfire reports no outputs to Kilopix, so the
@@ -24,6 +28,7 @@ compositor=${1:?usage: libinput_bed_other.sh wayfire|hyprland PATH flat|adaptive
 path=${2:?path}
 profile=${3:?profile}
 speed=${4:?speed}
+outputs=${5:-one}
 program=${KILOPIX_BED_PROGRAM:?KILOPIX_BED_PROGRAM names the program}
 
 [ "$(id -u)" -eq 0 ] || { echo "libinput_bed_other: needs root (mount namespace)" >&2; exit 77; }
@@ -58,6 +63,15 @@ lead=15
 python3 "$here/libinput_bed.py" path "$path" "$start" "$lead" > "$work/events.evemu"
 span=$(awk '/^E:/ {t=$2} END {print int(t - '"$start"') + 3}' "$work/events.evemu")
 layout="0,0,1280,720,1"
+screens='{"name": "HEADLESS-1", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}'
+heads=1
+second=
+if [ "$outputs" = two ]; then
+  layout="0,0,1280,720,1;1280,0,1280,720,2"
+  screens+=', {"name": "HEADLESS-2", "x": 1280, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}'
+  heads=2
+  second=$'\n[output:HEADLESS-2]\nmode = 2560x1440@60000\nposition = 1280,0\nscale = 2.000000'
+fi
 
 case $compositor in
   wayfire)
@@ -73,7 +87,7 @@ mouse_cursor_speed = $speed
 [output:HEADLESS-1]
 mode = 1280x720@60000
 position = 0,0
-scale = 1.000000
+scale = 1.000000$second
 CONF
     ;;
   hyprland)
@@ -91,8 +105,7 @@ mkdir "$work/kp"
 cp "$program" "$work/kp/kilopix"
 printf '%s\r\n' 0.000000 0 0 0 200 200 0 25.000000 0 > "$work/kp/pixtrack.ini"
 # Qt's screens as the compositor's outputs (Qt's offscreen platform).
-printf '{"screens": [{"name": "HEADLESS-1", "x": 0, "y": 0, "width": 1280, "height": 720, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}\n' \
-  > "$work/qt-screens.json"
+printf '{"screens": [%s]}\n' "$screens" > "$work/qt-screens.json"
 mkdir "$work/udev-data"
 printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nE:ID_SEAT=noop\nG:seat\n' > "$work/udev-data/c13:74"
 printf 'I:1\nE:ID_INPUT=1\nE:ID_INPUT_MOUSE=1\nG:seat\n' > "$work/udev-data/c13:84"
@@ -100,14 +113,14 @@ chown -R 65534:65534 "$work"
 
 cat > "$work/inner.sh" <<'INNER'
 set -u
-w=$1 span=$2 compositor=$3
+w=$1 span=$2 compositor=$3 heads=$4
 mkdir -p "$UMOCKDEV_DIR/run/udev" && cp -r "$w/udev-data" "$UMOCKDEV_DIR/run/udev/data"
 export HOME=$w XDG_RUNTIME_DIR=$w/run LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
 begun=$(cut -d' ' -f1 /proc/uptime)
 case $compositor in
   wayfire)
     export WAYFIRE_CONFIG_FILE=$w/wayfire.ini
-    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 LIBSEAT_BACKEND=noop \
+    WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=$heads LIBSEAT_BACKEND=noop \
       wayfire -c "$w/wayfire.ini" > "$w/compositor.log" 2>&1 &
     ;;
   hyprland)
@@ -121,8 +134,15 @@ if [ -z "$display" ] || ! kill -0 "$compositor_pid" 2>/dev/null; then
   echo "the compositor did not come up" > "$w/refused"
   exit 0
 fi
-WAYLAND_DISPLAY=$display "$w/probe" kilopix-probe fullscreen > "$w/truth.txt" 2> "$w/probe.log" &
-probe_pid=$!
+if [ "$heads" = 1 ]; then
+  WAYLAND_DISPLAY=$display "$w/probe" kilopix-probe fullscreen > "$w/truth.txt" 2> "$w/probe.log" &
+  probe_pid=$!
+else
+  WAYLAND_DISPLAY=$display "$w/probe" kilopix-probe fullscreen=HEADLESS-1 > "$w/truth1.txt" 2> "$w/probe.log" &
+  probe_pid=$!
+  WAYLAND_DISPLAY=$display "$w/probe" kilopix-probe fullscreen=HEADLESS-2 > "$w/truth2.txt" 2> "$w/probe2.log" &
+  probe_pid="$probe_pid $!"
+fi
 # Hyprland names its instance to the programs it starts; Kilopix asks its socket.
 signature=
 [ "$compositor" != hyprland ] || signature=$(ls "$w/run/hypr" 2>/dev/null | head -n1)
@@ -137,7 +157,8 @@ sleep "$(awk -v n="$now" -v b="$begun" -v s="$span" 'BEGIN {d = s - (n - b); pri
 kill -0 "$compositor_pid" 2>/dev/null || echo "the compositor ended during the run" > "$w/crashed"
 kill "$program_pid" 2>/dev/null
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill "$probe_pid" "$compositor_pid" 2>/dev/null
+# shellcheck disable=SC2086
+kill $probe_pid "$compositor_pid" 2>/dev/null
 wait 2>/dev/null
 INNER
 
@@ -153,10 +174,10 @@ unshare --mount "${propagation[@]}" bash -c '
     umockdev-run -d "$w/m10.umockdev" -d "$w/m20.umockdev" \
       -i /dev/input/event10="$w/m10.ioctl" -i /dev/input/event20="$w/m20.ioctl" \
       -e /dev/input/event10="$w/events.evemu" -e /dev/input/event20="$w/events.evemu" \
-      -- bash "$w/inner.sh" "$w" "$2" "$3"
-' bed "$work" "$span" "$compositor" || echo "libinput_bed_other: the bed ended by its time limit" >&2
+      -- bash "$w/inner.sh" "$w" "$2" "$3" "$4"
+' bed "$work" "$span" "$compositor" "$heads" || echo "libinput_bed_other: the bed ended by its time limit" >&2
 
-echo "== $compositor, $path, $profile $speed"
+echo "== $compositor, $path, $profile $speed, $outputs output(s)"
 if [ -n "${KILOPIX_BED_KEEP:-}" ]; then cp -r "$work" "$KILOPIX_BED_KEEP"; fi
 for f in refused crashed; do
   if [ -f "$work/$f" ]; then
@@ -166,6 +187,30 @@ for f in refused crashed; do
   fi
 done
 [ -f "$work/late" ] && { echo "libinput_bed_other: the program had not opened its mouse" >&2; exit 1; }
+if [ "$heads" = 2 ]; then
+  # One path in layout coordinates from the two probes (HEADLESS-2 at 1280, 0).
+  python3 - "$work/truth1.txt" "$work/truth2.txt" > "$work/truth.txt" <<'MERGE'
+import sys
+# Each probe's visits (entry to leave) in its own order; the visits in the order
+# of their first motion's time (a motion sent with time 0 tells no time).
+visits = []
+for offset, name in ((0, sys.argv[1]), (1280 * 256, sys.argv[2])):
+    visit = None
+    for f in (l.split() for l in open(name)):
+        if f and f[0] == "enter":
+            visit = [float("inf"), []]
+            visits.append(visit)
+        if f and f[0] in ("enter", "motion") and visit is not None:
+            visit[1].append((int(f[2]) + offset, int(f[3])))
+            if f[0] == "motion" and int(f[1]) != 0:
+                visit[0] = min(visit[0], int(f[1]))
+visits[0][0] = float("-inf")  # the start, on the first output
+points = [p for _, ps in sorted(visits, key=lambda v: v[0]) for p in ps]
+print(f"enter 0 {points[0][0]} {points[0][1]}")
+for x, y in points[1:]:
+    print(f"motion 0 {x} {y}")
+MERGE
+fi
 python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt" || { sed 's/^/  probe: /' "$work/probe.log" >&2; exit 1; }
 total=$(sed -n '1p' "$work/kp/pixtrack.ini" | tr -d '\r')
 [ "$total" != 0.000000 ] || { sed 's/^/  kilopix: /' "$work/kilopix.log" >&2; echo "libinput_bed_other: the program saved no distance" >&2; exit 1; }

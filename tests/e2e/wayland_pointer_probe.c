@@ -3,8 +3,9 @@
  * wl_pointer.enter and .motion as "motion <ms> <x> <y>" in raw wl_fixed units
  * (1/256 logical pixel, surface-local) on standard output, one line each,
  * flushed. It is where the compositor puts the pointer: the bed's ground truth.
- * Usage: wayland_pointer_probe APP_ID [fullscreen]
- * "fullscreen": the window asks for it itself, where no rule of the compositor's gives it. */
+ * Usage: wayland_pointer_probe APP_ID [fullscreen[=OUTPUT]]
+ * "fullscreen": the window asks for it itself (on the output of that name),
+ * where no rule of the compositor's gives it. */
 #include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
@@ -22,6 +23,9 @@ static struct wl_seat* seat;
 static struct wl_surface* surface;
 static int width = 1, height = 1;
 static int configured;
+static const char* wanted_output; /* the output named by fullscreen=NAME */
+static struct wl_output* outputs[8];
+static struct wl_output* fullscreen_on;
 
 static void print_position(const char* what, uint32_t ms, wl_fixed_t x, wl_fixed_t y)
 {
@@ -90,6 +94,28 @@ static void wm_ping(void* d, struct xdg_wm_base* b, uint32_t serial)
 }
 static const struct xdg_wm_base_listener wm_listener = {.ping = wm_ping};
 
+static void output_name(void* d, struct wl_output* o, const char* name)
+{
+    (void)d;
+    if (wanted_output && strcmp(name, wanted_output) == 0)
+        fullscreen_on = o;
+}
+static void output_geometry(void* d, struct wl_output* o, int32_t x, int32_t y, int32_t pw, int32_t ph,
+                            int32_t sub, const char* make, const char* model, int32_t transform)
+{
+    (void)d, (void)o, (void)x, (void)y, (void)pw, (void)ph, (void)sub, (void)make, (void)model, (void)transform;
+}
+static void output_mode(void* d, struct wl_output* o, uint32_t flags, int32_t w, int32_t h, int32_t refresh)
+{
+    (void)d, (void)o, (void)flags, (void)w, (void)h, (void)refresh;
+}
+static void output_done(void* d, struct wl_output* o) { (void)d, (void)o; }
+static void output_scale(void* d, struct wl_output* o, int32_t f) { (void)d, (void)o, (void)f; }
+static void output_description(void* d, struct wl_output* o, const char* text) { (void)d, (void)o, (void)text; }
+static const struct wl_output_listener output_listener = {.geometry = output_geometry, .mode = output_mode,
+                                                          .done = output_done, .scale = output_scale,
+                                                          .name = output_name, .description = output_description};
+
 static void global(void* d, struct wl_registry* r, uint32_t name, const char* iface, uint32_t version)
 {
     (void)d, (void)version;
@@ -100,6 +126,13 @@ static void global(void* d, struct wl_registry* r, uint32_t name, const char* if
     else if (strcmp(iface, xdg_wm_base_interface.name) == 0) {
         wm_base = wl_registry_bind(r, name, &xdg_wm_base_interface, 1);
         xdg_wm_base_add_listener(wm_base, &wm_listener, NULL);
+    } else if (wanted_output && strcmp(iface, wl_output_interface.name) == 0 && version >= 4) {
+        for (int i = 0; i < 8; ++i)
+            if (!outputs[i]) {
+                outputs[i] = wl_registry_bind(r, name, &wl_output_interface, 4);
+                wl_output_add_listener(outputs[i], &output_listener, NULL);
+                break;
+            }
     } else if (strcmp(iface, wl_seat_interface.name) == 0) {
         seat = wl_registry_bind(r, name, &wl_seat_interface, 5);
         wl_seat_add_listener(seat, &seat_listener, NULL);
@@ -157,9 +190,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "probe: no Wayland display\n");
         return 1;
     }
+    if (argc > 2 && strncmp(argv[2], "fullscreen=", 11) == 0)
+        wanted_output = argv[2] + 11;
     struct wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
+    wl_display_roundtrip(display); /* the outputs' names */
+    if (wanted_output && !fullscreen_on) {
+        fprintf(stderr, "probe: no output %s\n", wanted_output);
+        return 1;
+    }
     if (!compositor || !shm || !wm_base || !seat) {
         fprintf(stderr, "probe: missing globals\n");
         return 1;
@@ -170,8 +210,8 @@ int main(int argc, char** argv)
     struct xdg_toplevel* top = xdg_surface_get_toplevel(xs);
     xdg_toplevel_add_listener(top, &toplevel_listener, NULL);
     xdg_toplevel_set_app_id(top, argc > 1 ? argv[1] : "kilopix-probe");
-    if (argc > 2 && strcmp(argv[2], "fullscreen") == 0)
-        xdg_toplevel_set_fullscreen(top, NULL);
+    if (argc > 2 && strncmp(argv[2], "fullscreen", 10) == 0)
+        xdg_toplevel_set_fullscreen(top, fullscreen_on);
     wl_surface_commit(surface);
     while (wl_display_dispatch(display) != -1) {
     }
