@@ -6,7 +6,7 @@
 # travelled, as a fullscreen probe client saw it (tests/e2e/libinput_bed_other.sh).
 # A compositor that is not installed skips; one that is installed but will not
 # run headless, or ends during the run, skips loudly here and fails in CI.
-# Usage (root): test_libinput_other_e2e.sh KILOPIX wayfire|hyprland PATH flat|adaptive SPEED
+# Usage (root): test_libinput_other_e2e.sh KILOPIX wayfire|hyprland PATH flat|adaptive SPEED [one|two]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 binary=$(readlink -f "$1")
