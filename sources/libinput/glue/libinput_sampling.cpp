@@ -30,7 +30,7 @@ std::string_view env(const char* name)
 }
 
 // The screens as Qt knows them from the compositor (xdg-output): logical geometry and scale.
-li::OutputLayout screenLayout()
+li::OutputLayout screenLayout(li::Compositor compositor)
 {
     std::vector<li::Output> outputs;
     for (QScreen* s : QGuiApplication::screens()) {
@@ -38,7 +38,10 @@ li::OutputLayout screenLayout()
         outputs.push_back(
             {s->name().toStdString(), g.x(), g.y(), g.width(), g.height(), s->devicePixelRatio()});
     }
-    return li::OutputLayout(std::move(outputs));
+    // wayfire 0.10 and later stop at the far edges as wlroots 0.18 does.
+    return li::OutputLayout(std::move(outputs), compositor == li::Compositor::Wayfire
+                                                    ? li::PlacementRules::Wlroots018
+                                                    : li::PlacementRules::Wlroots015);
 }
 
 // Where the package put the rule: beside the program's own folder (a package
@@ -107,7 +110,7 @@ LibinputSampling::~LibinputSampling() = default;
 void LibinputSampling::listen()
 {
     if (!compositorLayout_)
-        setLayout(screenLayout());
+        setLayout(screenLayout(compositor_));
     startAt(last_);
     auto* devices = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
     connect(devices, &QSocketNotifier::activated, this, &LibinputSampling::deviceReadable);
@@ -231,7 +234,7 @@ void LibinputSampling::screensChanged()
     }
     if (compositorLayout_)
         return;
-    setLayout(screenLayout());
+    setLayout(screenLayout(compositor_));
 }
 
 } // namespace kilopix::ui
