@@ -9,8 +9,10 @@
  * output's logical position (xdg-output); each of those has the app id
  * APP_ID-OUTPUT ("kilopix-probe-HEADLESS-2"), the one on the output a client
  * learns of first (Qt's first screen) APP_ID-first. With "list" it prints the
- * outputs' names in that order and exits.
- * Usage: wayland_pointer_probe APP_ID [per-output|list] */
+ * outputs' names in that order and exits. With "fullscreen" the one window asks
+ * to be fullscreen itself, where no rule of the compositor's makes it so, and
+ * with "fullscreen=OUTPUT" on that output (positions surface-local).
+ * Usage: wayland_pointer_probe APP_ID [per-output|list|fullscreen[=OUTPUT]] */
 #include "xdg-output-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -218,7 +220,7 @@ static void surface_configure(void* d, struct xdg_surface* s, uint32_t serial)
 }
 static const struct xdg_surface_listener surface_listener = {.configure = surface_configure};
 
-static void open_window(struct window* w, const char* app_id, struct wl_output* fullscreen_on)
+static void open_window(struct window* w, const char* app_id, int fullscreen, struct wl_output* fullscreen_on)
 {
     w->width = w->height = 1;
     w->surface = wl_compositor_create_surface(compositor);
@@ -227,7 +229,7 @@ static void open_window(struct window* w, const char* app_id, struct wl_output* 
     struct xdg_toplevel* top = xdg_surface_get_toplevel(xs);
     xdg_toplevel_add_listener(top, &toplevel_listener, w);
     xdg_toplevel_set_app_id(top, app_id);
-    if (fullscreen_on)
+    if (fullscreen)
         xdg_toplevel_set_fullscreen(top, fullscreen_on);
     wl_surface_commit(w->surface);
 }
@@ -235,7 +237,10 @@ static void open_window(struct window* w, const char* app_id, struct wl_output* 
 int main(int argc, char** argv)
 {
     const char* app_id = argc > 1 ? argv[1] : "kilopix-probe";
-    const int per_output = argc > 2 && (strcmp(argv[2], "per-output") == 0 || strcmp(argv[2], "list") == 0);
+    const int fullscreen = argc > 2 && strncmp(argv[2], "fullscreen", 10) == 0;
+    const char* wanted = fullscreen && argv[2][10] == '=' ? argv[2] + 11 : NULL;
+    const int per_output =
+        argc > 2 && (strcmp(argv[2], "per-output") == 0 || strcmp(argv[2], "list") == 0 || wanted);
     struct wl_display* display = wl_display_connect(NULL);
     if (!display) {
         fprintf(stderr, "probe: no Wayland display\n");
@@ -254,6 +259,19 @@ int main(int argc, char** argv)
                 zxdg_output_manager_v1_get_xdg_output(output_manager, windows[i].output),
                 &xdg_output_listener, &windows[i]);
         wl_display_roundtrip(display); /* the outputs' logical positions */
+        if (wanted) {
+            for (int i = 0; i < window_count; ++i)
+                if (strcmp(windows[i].name, wanted) == 0) {
+                    windows[0] = windows[i];
+                    windows[0].ox = windows[0].oy = 0;
+                    window_count = 1;
+                    open_window(&windows[0], app_id, 1, windows[0].output);
+                    while (wl_display_dispatch(display) != -1) {}
+                    return 0;
+                }
+            fprintf(stderr, "probe: no output %s\n", wanted);
+            return 1;
+        }
         if (strcmp(argv[2], "list") == 0) {
             for (int i = 0; i < window_count; ++i)
                 printf("%s\n", windows[i].name);
@@ -262,11 +280,11 @@ int main(int argc, char** argv)
         for (int i = 0; i < window_count; ++i) {
             char id[96];
             snprintf(id, sizeof id, "%s-%s", app_id, i == 0 ? "first" : windows[i].name);
-            open_window(&windows[i], id, windows[i].output);
+            open_window(&windows[i], id, 1, windows[i].output);
         }
     } else {
         window_count = 1;
-        open_window(&windows[0], app_id, NULL);
+        open_window(&windows[0], app_id, fullscreen, NULL);
     }
     while (wl_display_dispatch(display) != -1) {}
     return 0;

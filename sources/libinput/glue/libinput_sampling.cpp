@@ -46,9 +46,14 @@ li::OutputLayout screenLayout(li::Compositor compositor)
         outputs.push_back(
             {s->name().toStdString(), g.x(), g.y(), g.width(), g.height(), s->devicePixelRatio()});
     }
-    return li::OutputLayout(std::move(outputs), compositor == li::Compositor::Labwc
-                                                    ? li::labwc::placementRules(env("LABWC_VER"))
-                                                    : li::PlacementRules::Wlroots015);
+    // labwc names its version; wayfire 0.10 and later stop at the far edges as
+    // wlroots 0.18 does.
+    li::PlacementRules rules = li::PlacementRules::Wlroots015;
+    if (compositor == li::Compositor::Labwc)
+        rules = li::labwc::placementRules(env("LABWC_VER"));
+    else if (compositor == li::Compositor::Wayfire)
+        rules = li::PlacementRules::Wlroots018;
+    return li::OutputLayout(std::move(outputs), rules);
 }
 
 // Where the package put the rule: beside the program's own folder (a package
@@ -69,9 +74,9 @@ std::string rulePath()
 std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Clock& clock,
                                                          std::vector<NoticeReport>& notices)
 {
-    const li::Compositor compositor =
-        li::compositorOf({env("SWAYSOCK"), env("LABWC_PID"), env("HYPRLAND_INSTANCE_SIGNATURE"),
-                          env("XDG_CURRENT_DESKTOP"), env("KDE_SESSION_VERSION")});
+    const li::Compositor compositor = li::compositorOf(
+        {env("SWAYSOCK"), env("LABWC_PID"), env("HYPRLAND_INSTANCE_SIGNATURE"), env("XDG_CURRENT_DESKTOP"),
+         env("KDE_SESSION_VERSION"), env("WAYFIRE_CONFIG_FILE")});
     if (!li::followsThroughLibinput(compositor))
         return nullptr;
     // The libraries are opened here, on the first start in a session that needs them.
@@ -174,6 +179,8 @@ void LibinputSampling::reread()
         rereadHyprland();
     } else if (compositor_ == li::Compositor::Labwc) {
         rereadLabwc();
+    } else if (compositor_ == li::Compositor::Wayfire) {
+        rereadWayfire();
     }
 }
 
@@ -202,6 +209,16 @@ void LibinputSampling::rereadLabwc()
     reader_->setConfig(settings ? li::AccelConfig::fromLabwc(std::move(*settings)) : li::AccelConfig{});
 }
 
+void LibinputSampling::rereadWayfire()
+{
+    auto ini = li::findWayfireIni(env("WAYFIRE_CONFIG_FILE"), env("XDG_CONFIG_HOME"), env("HOME"));
+    if (ini == rc_ || !reader_)
+        return;
+    rc_ = std::move(ini);
+    auto settings = rc_ ? li::readWayfireIni(rc_->path) : std::nullopt;
+    reader_->setConfig(settings ? li::AccelConfig::fromWayfire(std::move(*settings)) : li::AccelConfig{});
+}
+
 void LibinputSampling::deviceReadable()
 {
     std::vector<Point> path;
@@ -217,8 +234,9 @@ void LibinputSampling::deviceReadable()
     path.insert(path.begin(), last_);
     last_ = path.back();
     positionsPushed(path, true);
-    // Labwc and Hyprland say nothing when their settings change: they are asked again.
-    if ((compositor_ == li::Compositor::Labwc || hyprSocket_ || swayStale_ || swayUnreached_)
+    // Labwc, wayfire and Hyprland say nothing when their settings change: they are asked again.
+    if ((compositor_ == li::Compositor::Labwc || compositor_ == li::Compositor::Wayfire || hyprSocket_
+         || swayStale_ || swayUnreached_)
         && pacer_.due(clock().nowMs()))
         reread();
 }

@@ -48,13 +48,14 @@ private:
     // Reads the compositor's settings and layout again where it can say them.
     void reread();
     void rereadLabwc();
+    void rereadWayfire();
     void rereadHyprland();
     void setLayout(libinput_source::OutputLayout layout);
 
     libinput_source::Compositor compositor_;
     std::unique_ptr<libinput_source::LibinputReader> reader_;
     std::unique_ptr<libinput_source::sway::Connection> sway_;
-    std::optional<libinput_source::RcFile> rc_;
+    std::optional<libinput_source::RcFile> rc_; // labwc's rc.xml or wayfire.ini as last read
     libinput_source::RereadPacer pacer_{3000};
     libinput_source::PointerFollower follower_;
     std::optional<std::string> hyprSocket_; // Hyprland's request socket

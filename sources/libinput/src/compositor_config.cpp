@@ -53,6 +53,8 @@ Compositor compositorOf(const SessionHints& hints)
         return Compositor::Labwc;
     if (!hints.hyprlandSignature.empty() || names(hints.currentDesktop, "Hyprland"))
         return Compositor::Hyprland;
+    if (!hints.wayfireConfigFile.empty() || names(hints.currentDesktop, "wayfire"))
+        return Compositor::Wayfire;
     return Compositor::Other;
 }
 
@@ -77,6 +79,13 @@ AccelConfig AccelConfig::fromHyprland(AccelSettings settings)
     return c;
 }
 
+AccelConfig AccelConfig::fromWayfire(wayfire::Settings settings)
+{
+    AccelConfig c;
+    c.said_ = std::move(settings);
+    return c;
+}
+
 AccelSettings AccelConfig::forDevice(const PointerDevice& device) const
 {
     if (const auto* inputs = std::get_if<std::vector<sway::Input>>(&said_)) {
@@ -90,6 +99,10 @@ AccelSettings AccelConfig::forDevice(const PointerDevice& device) const
                                                                : labwc::DeviceKind::NonTouch;
         return mirrorable(rc->forDevice(device.name, kind));
     }
+    // wayfire sets up pointers only: tablets keep libinput's defaults.
+    if (const auto* ini = std::get_if<wayfire::Settings>(&said_))
+        return device.tablet ? AccelSettings{}
+                             : mirrorable(ini->forDevice(device.name, device.tapFingers > 0));
     // Hyprland's input settings are its mice's and touchpads'; tablets have their own.
     if (const auto* all = std::get_if<AccelSettings>(&said_))
         return device.tablet ? AccelSettings{} : mirrorable(*all);

@@ -105,4 +105,55 @@ std::optional<labwc::Settings> readRc(const std::string& path)
     return ok ? labwc::parseRc(text) : std::nullopt;
 }
 
+std::optional<RcFile> findWayfireIni(std::string_view configFile, std::string_view xdgConfigHome,
+                                     std::string_view home)
+{
+    for (const std::string& path : wayfire::iniCandidates(configFile, xdgConfigHome, home)) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            continue;
+        // wayfire takes the first that exists, whatever it is.
+        RcFile f{path, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+        f.stamp ^= static_cast<std::int64_t>(st.st_size) << 1;
+        return f;
+    }
+    return std::nullopt;
+}
+
+std::optional<wayfire::Settings> readWayfireIni(const std::string& path)
+{
+    // Not blocking: a FIFO put in the file's place must not stall the pointer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                        && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0
+                        && static_cast<std::uintmax_t>(st.st_size) <= kMaxWayfireIniBytes;
+    std::string text;
+    bool whole = false;
+    if (usable) {
+        text.resize(kMaxWayfireIniBytes + 1);
+        std::size_t got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                whole = n == 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+            if (got == text.size())
+                break; // grown past the bound since fstat
+        }
+        text.resize(got);
+        whole = whole && got <= kMaxWayfireIniBytes;
+    }
+    ::close(fd);
+    if (!whole)
+        return std::nullopt;
+    return wayfire::parseIni(text);
+}
+
 } // namespace kilopix::libinput_source

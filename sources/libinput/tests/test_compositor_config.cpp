@@ -39,7 +39,8 @@ TEST(Compositor, OnlyKWinAndGnomeShellKeepThePointerToThemselves)
     using kilopix::libinput_source::followsThroughLibinput;
     EXPECT_FALSE(followsThroughLibinput(Compositor::KWin));
     EXPECT_FALSE(followsThroughLibinput(Compositor::GnomeShell));
-    for (Compositor c : {Compositor::Sway, Compositor::Labwc, Compositor::Hyprland, Compositor::Other})
+    for (Compositor c :
+         {Compositor::Sway, Compositor::Labwc, Compositor::Hyprland, Compositor::Wayfire, Compositor::Other})
         EXPECT_TRUE(followsThroughLibinput(c));
 }
 
@@ -47,20 +48,24 @@ INSTANTIATE_TEST_SUITE_P(
     Sessions, Hints,
     testing::Values(
         HintsCase{"NothingSaid", {}, Compositor::Other},
-        HintsCase{"SwaySocket", {"/run/user/1000/sway-ipc.sock", {}, {}, "sway", {}}, Compositor::Sway},
-        HintsCase{"SwaySocketWinsOverADesktopName", {"/s", {}, {}, "labwc", {}}, Compositor::Sway},
-        HintsCase{"LabwcPid", {{}, "1234", {}, {}, {}}, Compositor::Labwc},
-        HintsCase{"LabwcAmongDesktopNames", {{}, {}, {}, "wlroots:labwc", {}}, Compositor::Labwc},
-        HintsCase{"LabwcNameIgnoresCase", {{}, {}, {}, "LabWC", {}}, Compositor::Labwc},
-        HintsCase{"HyprlandSignature", {{}, {}, "abc_123", {}, {}}, Compositor::Hyprland},
-        HintsCase{"HyprlandDesktopName", {{}, {}, {}, "Hyprland", {}}, Compositor::Hyprland},
-        HintsCase{"NiriIsOther", {{}, {}, {}, "niri", {}}, Compositor::Other},
-        HintsCase{"CosmicIsOther", {{}, {}, {}, "COSMIC", {}}, Compositor::Other},
-        HintsCase{"APrefixOfANameIsNoName", {{}, {}, {}, "labwcx:lab", {}}, Compositor::Other},
-        HintsCase{"GnomeAmongDesktopNames", {{}, {}, {}, "ubuntu:GNOME", {}}, Compositor::GnomeShell},
-        HintsCase{"GnomeWinsOverASwaySocket", {"/s", {}, {}, "GNOME", {}}, Compositor::GnomeShell},
-        HintsCase{"KdeDesktopName", {{}, {}, {}, "KDE", {}}, Compositor::KWin},
-        HintsCase{"KdeSessionVersion", {{}, {}, {}, {}, "6"}, Compositor::KWin}),
+        HintsCase{"SwaySocket", {"/run/user/1000/sway-ipc.sock", {}, {}, "sway", {}, {}}, Compositor::Sway},
+        HintsCase{"SwaySocketWinsOverADesktopName", {"/s", {}, {}, "labwc", {}, {}}, Compositor::Sway},
+        HintsCase{"LabwcPid", {{}, "1234", {}, {}, {}, {}}, Compositor::Labwc},
+        HintsCase{"LabwcAmongDesktopNames", {{}, {}, {}, "wlroots:labwc", {}, {}}, Compositor::Labwc},
+        HintsCase{"LabwcNameIgnoresCase", {{}, {}, {}, "LabWC", {}, {}}, Compositor::Labwc},
+        HintsCase{"HyprlandSignature", {{}, {}, "abc_123", {}, {}, {}}, Compositor::Hyprland},
+        HintsCase{"HyprlandDesktopName", {{}, {}, {}, "Hyprland", {}, {}}, Compositor::Hyprland},
+        HintsCase{
+            "WayfireConfigFile", {{}, {}, {}, {}, {}, "/home/u/.config/wayfire.ini"}, Compositor::Wayfire},
+        HintsCase{"WayfireDesktopName", {{}, {}, {}, "Wayfire", {}, {}}, Compositor::Wayfire},
+        HintsCase{"HyprlandBeforeAWayfireFile", {{}, {}, "abc_123", {}, {}, "/w.ini"}, Compositor::Hyprland},
+        HintsCase{"NiriIsOther", {{}, {}, {}, "niri", {}, {}}, Compositor::Other},
+        HintsCase{"CosmicIsOther", {{}, {}, {}, "COSMIC", {}, {}}, Compositor::Other},
+        HintsCase{"APrefixOfANameIsNoName", {{}, {}, {}, "labwcx:lab", {}, {}}, Compositor::Other},
+        HintsCase{"GnomeAmongDesktopNames", {{}, {}, {}, "ubuntu:GNOME", {}, {}}, Compositor::GnomeShell},
+        HintsCase{"GnomeWinsOverASwaySocket", {"/s", {}, {}, "GNOME", {}, {}}, Compositor::GnomeShell},
+        HintsCase{"KdeDesktopName", {{}, {}, {}, "KDE", {}, {}}, Compositor::KWin},
+        HintsCase{"KdeSessionVersion", {{}, {}, {}, {}, "6", {}}, Compositor::KWin}),
     [](const testing::TestParamInfo<HintsCase>& i) { return std::string(i.param.name); });
 
 const PointerDevice kMouse{0x1234, 0x5678, "Kilopix Test Mouse", false, 0};
@@ -86,6 +91,14 @@ labwc::Settings labwcSettings()
     labwc::Settings s;
     s.categories.push_back({labwc::Category::Kind::Default, {}, {AccelProfile::Flat, -0.5}});
     s.categories.push_back({labwc::Category::Kind::Touchpad, {}, {AccelProfile::Adaptive, 0.3}});
+    return s;
+}
+
+kilopix::libinput_source::wayfire::Settings wayfireSettings()
+{
+    kilopix::libinput_source::wayfire::Settings s;
+    s.input = {{AccelProfile::Flat, -0.5}, {AccelProfile::Adaptive, 0.3}};
+    s.named.push_back({"Kilopix Test Mouse", {{AccelProfile::None, 0.25}, {}}});
     return s;
 }
 
@@ -115,7 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{"LabwcMouseTakesTheDefaultCategory",
                                AccelConfig::fromLabwc(labwcSettings()),
                                kMouse,
-                               {AccelProfile::Flat, -0.5}}),
+                               {AccelProfile::Flat, -0.5}},
+                    DeviceCase{"WayfireTouchpadKeys",
+                               AccelConfig::fromWayfire(wayfireSettings()),
+                               kTouchpad,
+                               {AccelProfile::Adaptive, 0.3}},
+                    // Its own section; "none" cannot be mirrored, its speed is kept.
+                    DeviceCase{"WayfireMouseOfItsOwnSection",
+                               AccelConfig::fromWayfire(wayfireSettings()),
+                               kMouse,
+                               {std::nullopt, 0.25}},
+                    DeviceCase{
+                        "WayfireLeavesTabletsAlone", AccelConfig::fromWayfire(wayfireSettings()), kPen, {}}),
     [](const testing::TestParamInfo<DeviceCase>& i) { return std::string(i.param.name); });
 
 TEST(DevicesNotice, NamesTheOneCommandThatTurnsTheRuleOn)

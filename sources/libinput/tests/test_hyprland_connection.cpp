@@ -23,6 +23,8 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,46 @@ TEST(HyprlandConnection, ASilentServerIsNothingWithinTheTimeout)
     ::close(listener);
     ::unlink(path.c_str());
     ::rmdir(folder.c_str());
+}
+
+// The requests are byte for byte those of the system's hyprctl (Hyprland's own
+// client), where it is installed: it asks the same stand-in socket.
+TEST(HyprlandConnection, AsksWhatHyprctlAsks)
+{
+    if (std::system("command -v hyprctl > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "hyprctl is not installed";
+    const std::vector<std::pair<std::string, std::string_view>> asked{
+        {"getoption input:accel_profile", hyprland::kAccelProfileRequest},
+        {"getoption input:sensitivity", hyprland::kSensitivityRequest},
+        {"getoption input:force_no_accel", hyprland::kForceNoAccelRequest},
+        {"monitors", hyprland::kMonitorsRequest},
+    };
+    std::vector<std::string> got;
+    {
+        FakeHyprland server(
+            [&](const std::string& command) {
+                got.push_back(command);
+                return std::string("{}");
+            },
+            static_cast<int>(asked.size()));
+        // hyprctl finds the socket under $XDG_RUNTIME_DIR/hypr/<signature>/.
+        char dir[] = "/tmp/kilopix-hyprctl-XXXXXX";
+        const std::string runtime = ::mkdtemp(dir);
+        ASSERT_EQ(::mkdir((runtime + "/hypr").c_str(), 0700), 0);
+        const std::string signature = "0aa6745f705f2c4b0a5004eb019ef76e5bbdb426_1797561821_114289932";
+        ASSERT_EQ(::symlink(server.dir().c_str(), (runtime + "/hypr/" + signature).c_str()), 0);
+        for (const auto& [args, request] : asked) {
+            const std::string command = "XDG_RUNTIME_DIR=" + runtime + " HYPRLAND_INSTANCE_SIGNATURE="
+                                        + signature + " timeout 5 hyprctl -j " + args + " > /dev/null 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << args;
+        }
+        ::unlink((runtime + "/hypr/" + signature).c_str());
+        ::rmdir((runtime + "/hypr").c_str());
+        ::rmdir(runtime.c_str());
+    }
+    ASSERT_EQ(got.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(got[i], asked[i].second) << asked[i].first;
 }
 
 TEST(HyprlandReading, SettingsAndMonitorsFromTheReplies)

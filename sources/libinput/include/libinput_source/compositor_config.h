@@ -7,6 +7,7 @@
 #include "libinput_source/accel_settings.h"
 #include "libinput_source/labwc_rc.h"
 #include "libinput_source/sway_ipc.h"
+#include "libinput_source/wayfire_ini.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ enum class Compositor {
     Sway,       // sway or a fork: its IPC socket is named in SWAYSOCK
     Labwc,      // its settings are in rc.xml
     Hyprland,   // its request socket is asked, as hyprctl asks it
-    Other,      // niri, COSMIC, wayfire, ...: libinput's defaults
+    Wayfire,    // its settings are in wayfire.ini
+    Other,      // niri, COSMIC, ...: libinput's defaults
     KWin,       // KDE Plasma and GNOME Shell report the pointer themselves:
     GnomeShell, // the libinput source does not run there
 };
@@ -37,6 +39,7 @@ struct SessionHints {
     std::string_view hyprlandSignature; // HYPRLAND_INSTANCE_SIGNATURE
     std::string_view currentDesktop;    // XDG_CURRENT_DESKTOP, colon-separated
     std::string_view kdeSession;        // KDE_SESSION_VERSION
+    std::string_view wayfireConfigFile; // WAYFIRE_CONFIG_FILE, which wayfire sets for its programs
 };
 
 Compositor compositorOf(const SessionHints& hints);
@@ -58,6 +61,7 @@ public:
     static AccelConfig fromLabwc(labwc::Settings settings);
     // Hyprland's input settings, which it gives every pointer alike.
     static AccelConfig fromHyprland(AccelSettings settings);
+    static AccelConfig fromWayfire(wayfire::Settings settings);
 
     // The settings to give the device; a field left empty is libinput's default.
     // A profile Kilopix cannot mirror (None, Other) also reads as the default.
@@ -65,7 +69,7 @@ public:
 
 private:
     struct Nothing {};
-    std::variant<Nothing, std::vector<sway::Input>, labwc::Settings, AccelSettings> said_;
+    std::variant<Nothing, std::vector<sway::Input>, labwc::Settings, AccelSettings, wayfire::Settings> said_;
 };
 
 } // namespace kilopix::libinput_source

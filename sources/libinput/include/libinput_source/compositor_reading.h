@@ -52,6 +52,15 @@ std::optional<RcFile> findRc(std::string_view xdgConfigHome, std::string_view ho
                              std::string_view xdgConfigDirs);
 std::optional<labwc::Settings> readRc(const std::string& path);
 
+// wayfire.ini beyond this is no configuration.
+inline constexpr std::size_t kMaxWayfireIniBytes = 1u << 20;
+// The wayfire.ini wayfire reads (the first of wayfire::iniCandidates that exists), or nothing.
+std::optional<RcFile> findWayfireIni(std::string_view configFile, std::string_view xdgConfigHome,
+                                     std::string_view home);
+// Nothing unless the file is a regular one of the user's (or root's) that no one
+// else may write, within kMaxWayfireIniBytes.
+std::optional<wayfire::Settings> readWayfireIni(const std::string& path);
+
 // Re-reading while the pointer moves, at most every `periodMs`.
 class RereadPacer {
 public:
