@@ -64,76 +64,49 @@ HyprlandReading readHyprland(const std::string& socketPath, std::chrono::millise
     return r;
 }
 
+namespace {
+
+// What tells a changed settings file from the one read before: its time of last
+// change and its size.
+std::int64_t stampOf(const struct stat& st)
+{
+    return (static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec)
+           ^ (static_cast<std::int64_t>(st.st_size) << 1);
+}
+
+} // namespace
+
 std::optional<RcFile> findRc(std::string_view xdgConfigHome, std::string_view home,
                              std::string_view xdgConfigDirs)
 {
     for (const std::string& path : labwc::rcCandidates(xdgConfigHome, home, xdgConfigDirs)) {
-        RcFile f{path, 0};
         struct stat st {};
-        if (::stat(f.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        f.stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-        f.stamp ^= static_cast<std::int64_t>(st.st_size) << 1;
-        return f;
+        return RcFile{path, stampOf(st)};
     }
     return std::nullopt;
 }
 
-std::optional<labwc::Settings> readRc(const std::string& path)
+namespace {
+
+// A compositor's settings file, whole, or nothing: opened without blocking, so
+// that a FIFO put in the file's place cannot hold the bar; only a regular file of
+// this user's or root's that no one else may write is this session's
+// configuration; and never more than `maxBytes`, however it grows while read.
+std::optional<std::string> readOwnConfig(const std::string& path, std::size_t maxBytes)
 {
-    // Not blocking, so a pipe put in the file's place cannot hold the bar; a file
-    // of another user than this one or root is no configuration of this session.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0);
-    char chunk[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        text.append(chunk, static_cast<std::size_t>(n));
-        ok = text.size() <= kMaxRcBytes;
-    }
-    ::close(fd);
-    return ok ? labwc::parseRc(text) : std::nullopt;
-}
-
-std::optional<RcFile> findWayfireIni(std::string_view configFile, std::string_view xdgConfigHome,
-                                     std::string_view home)
-{
-    for (const std::string& path : wayfire::iniCandidates(configFile, xdgConfigHome, home)) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
-            continue;
-        // wayfire takes the first that exists, whatever it is.
-        RcFile f{path, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
-        f.stamp ^= static_cast<std::int64_t>(st.st_size) << 1;
-        return f;
-    }
-    return std::nullopt;
-}
-
-std::optional<wayfire::Settings> readWayfireIni(const std::string& path)
-{
-    // Not blocking: a FIFO put in the file's place must not stall the pointer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
     const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
                         && (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & S_IWOTH) == 0
-                        && static_cast<std::uintmax_t>(st.st_size) <= kMaxWayfireIniBytes;
+                        && static_cast<std::uintmax_t>(st.st_size) <= maxBytes;
     std::string text;
     bool whole = false;
     if (usable) {
-        text.resize(kMaxWayfireIniBytes + 1);
+        text.resize(maxBytes + 1);
         std::size_t got = 0;
         for (;;) {
             const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
@@ -148,12 +121,41 @@ std::optional<wayfire::Settings> readWayfireIni(const std::string& path)
                 break; // grown past the bound since fstat
         }
         text.resize(got);
-        whole = whole && got <= kMaxWayfireIniBytes;
+        whole = whole && got <= maxBytes;
     }
     ::close(fd);
     if (!whole)
         return std::nullopt;
-    return wayfire::parseIni(text);
+    return text;
+}
+
+} // namespace
+
+std::optional<labwc::Settings> readRc(const std::string& path)
+{
+    const auto text = readOwnConfig(path, static_cast<std::size_t>(kMaxRcBytes));
+    return text ? labwc::parseRc(*text) : std::nullopt;
+}
+
+std::optional<RcFile> findWayfireIni(std::string_view configFile, std::string_view xdgConfigHome,
+                                     std::string_view home)
+{
+    for (const std::string& path : wayfire::iniCandidates(configFile, xdgConfigHome, home)) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            continue;
+        // wayfire takes the first that exists, whatever it is.
+        return RcFile{path, stampOf(st)};
+    }
+    return std::nullopt;
+}
+
+std::optional<wayfire::Settings> readWayfireIni(const std::string& path)
+{
+    const auto text = readOwnConfig(path, kMaxWayfireIniBytes);
+    if (!text)
+        return std::nullopt;
+    return wayfire::parseIni(*text);
 }
 
 } // namespace kilopix::libinput_source
