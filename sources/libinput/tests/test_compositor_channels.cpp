@@ -37,6 +37,9 @@ namespace sway = kilopix::libinput_source::sway;
 namespace hyprland = kilopix::libinput_source::hyprland;
 
 li::SocketClock::time_point soon() { return li::SocketClock::now() + li::kRereadBudget; }
+// Where a channel must answer: long enough that a loaded machine cannot make
+// a case fail by its scheduling alone.
+li::SocketClock::time_point generously() { return li::SocketClock::now() + std::chrono::seconds(5); }
 
 class TempDir {
 public:
@@ -192,7 +195,7 @@ TEST(CompositorChannel, SilentSwayIsAskedOnceARereading)
     const int listener = listenAt(path);
     ASSERT_GE(listener, 0);
     {
-        const auto connection = sway::Connection::open(path, soon());
+        const auto connection = sway::Connection::open(path, generously());
         ASSERT_TRUE(connection);
         const li::SwayReading r = li::readSway(*connection);
         EXPECT_FALSE(r.accel);
@@ -212,7 +215,7 @@ protected:
         path_ = dir_.path() + "/sway-ipc.sock";
         listener_ = listenAt(path_);
         ASSERT_GE(listener_, 0);
-        connection_ = sway::Connection::open(path_, soon());
+        connection_ = sway::Connection::open(path_, generously());
         ASSERT_TRUE(connection_);
         requests_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         events_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -440,9 +443,9 @@ TEST_P(SocketOwner, OnlyThisUsersSocketInAFolderOfItsOwnIsUsed)
 
     EXPECT_EQ(li::isOwnSocketPath(layout.socket()), c.pathAccepted);
     EXPECT_EQ(li::findHyprlandSocket(layout.runtime(), OwnedLayout::kSignature).has_value(), c.pathAccepted);
-    EXPECT_EQ(hyprland::request(layout.socket(), hyprland::kMonitorsRequest, soon()).has_value(),
+    EXPECT_EQ(hyprland::request(layout.socket(), hyprland::kMonitorsRequest, generously()).has_value(),
               c.channelAccepted);
-    EXPECT_EQ(sway::Connection::open(layout.socket(), soon()) != nullptr, c.channelAccepted);
+    EXPECT_EQ(sway::Connection::open(layout.socket(), generously()) != nullptr, c.channelAccepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -191,7 +191,7 @@ TEST(HyprlandReading, SettingsAndMonitorsFromTheReplies)
             return it == replies.end() ? std::string("unknown request") : it->second;
         },
         4);
-    const auto r = kilopix::libinput_source::readHyprland(server.path());
+    const auto r = kilopix::libinput_source::readHyprland(server.path(), std::chrono::seconds(5));
     ASSERT_TRUE(r.accel);
     EXPECT_EQ(r.accel->forDevice(PointerDevice{1, 2, "Mouse", false, 0}),
               (AccelSettings{AccelProfile::Flat, 0.4}));
@@ -204,7 +204,7 @@ TEST(HyprlandReading, SettingsAndMonitorsFromTheReplies)
 TEST(HyprlandReading, AServerThatKnowsNoOptionGivesNoSettings)
 {
     FakeHyprland server([](const std::string&) { return std::string("no such option"); }, 4);
-    const auto r = kilopix::libinput_source::readHyprland(server.path());
+    const auto r = kilopix::libinput_source::readHyprland(server.path(), std::chrono::seconds(5));
     EXPECT_FALSE(r.accel);
     EXPECT_FALSE(r.layout);
 }
