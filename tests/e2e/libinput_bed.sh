@@ -26,7 +26,8 @@
 # probe never had the pointer; with KILOPIX_BED_IDLE=1 also the reader's CPU
 # ticks and context switches over 20 s of rest (path "rest"); with
 # KILOPIX_BED_CLOSED=1 the program's mouse is made unreadable and its log is
-# printed.
+# printed; with KILOPIX_BED_BUSY_START=1 the compositor is stopped while the
+# program starts, and goes on 2 s later.
 # Needs scripts/deps.sh libinput (and the compositor).
 #
 # What it needs beyond the packages (Debian 12: umockdev 0.17.16, libseat 0.7.0,
@@ -151,6 +152,8 @@ if [ -n "$program" ] && [ -n "${KILOPIX_BED_CLOSED:-}" ]; then
   # The program's mouse may not be read, as without the udev rule.
   chmod 000 "$(readlink -f "$UMOCKDEV_DIR/dev/input/event20")"
 fi
+# A compositor too busy to answer while the program starts: stopped until 2 s after.
+[ -z "${KILOPIX_BED_BUSY_START:-}" ] || [ -z "$bed_pid" ] || kill -STOP "$bed_pid"
 if [ -n "$program" ]; then
   # Offscreen windows where the compositor says its outputs itself (bed_qpa).
   (cd "$w/kp" && XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=$bed_qpa LC_ALL=C.UTF-8 \
@@ -163,6 +166,10 @@ if [ -n "$program" ]; then
   # The program has its mouse (umockdev's pty) open before the events begin.
   for _ in $(seq 100); do ls -l "/proc/$deltas_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' && break; sleep 0.1; done
   ls -l "/proc/$deltas_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' || echo late > "$w/late"
+fi
+if [ -n "${KILOPIX_BED_BUSY_START:-}" ] && [ -n "$bed_pid" ]; then
+  sleep 2
+  kill -CONT "$bed_pid"
 fi
 sleep 1
 if [ -n "${KILOPIX_BED_IDLE:-}" ]; then
@@ -233,7 +240,9 @@ if [ -n "$program" ]; then
     echo "kilopix ${total%%.*}"
     exit 0
   fi
-  [ "$total" != 0.000000 ] || { sed 's/^/  kilopix: /' "$work/kilopix.log" >&2; echo "libinput_bed: the program saved no distance" >&2; exit 1; }
+  # What the program said, for a total that differs.
+  sed 's/^/  kilopix: /' "$work/kilopix.log" >&2
+  [ "$total" != 0.000000 ] || { echo "libinput_bed: the program saved no distance" >&2; exit 1; }
   echo "kilopix ${total%%.*}"
   exit 0
 fi

@@ -112,6 +112,8 @@ LibinputSampling::LibinputSampling(Platform& desktop, Clock& clock, li::Composit
     swayChanged_.setSingleShot(true);
     swayChanged_.setInterval(kSwayEventsMs);
     connect(&swayChanged_, &QTimer::timeout, this, &LibinputSampling::reread);
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, &LibinputSampling::reread);
 }
 
 LibinputSampling::~LibinputSampling() = default;
@@ -135,7 +137,7 @@ void LibinputSampling::openSway()
     if (!sway_) {
         if (!swayUnreached_)
             std::fprintf(stderr, "kilopix: sway's IPC socket is not this user's or did not accept; "
-                                 "tried again while the pointer moves\n");
+                                 "tried again\n");
         swayUnreached_ = true;
         return;
     }
@@ -164,11 +166,11 @@ void LibinputSampling::reread()
         openSway();
     if (sway_) {
         li::SwayReading r = li::readSway(*sway_);
-        // Asked again on a later motion: sway may have been too busy to answer.
-        swayStale_ = !r.accel || !r.layout;
-        if (swayStale_)
-            std::fprintf(stderr, "kilopix: sway did not say its %s; asked again while the pointer moves\n",
+        // Asked again: sway may have been too busy to answer.
+        if ((!r.accel || !r.layout) && !swayStale_)
+            std::fprintf(stderr, "kilopix: sway did not say its %s; asked again\n",
                          r.accel ? "outputs" : "input settings");
+        swayStale_ = !r.accel || !r.layout;
         if (r.accel && reader_)
             reader_->setConfig(std::move(*r.accel));
         if (r.layout) {
@@ -182,13 +184,19 @@ void LibinputSampling::reread()
     } else if (compositor_ == li::Compositor::Wayfire) {
         rereadWayfire();
     }
+    if (!(swayStale_ || swayUnreached_ || hyprStale_)) {
+        retryDelay_.reset();
+        retry_.stop();
+    } else if (!retry_.isActive()) {
+        retry_.start(static_cast<int>(retryDelay_.next()));
+    }
 }
 
 void LibinputSampling::rereadHyprland()
 {
     li::HyprlandReading r = li::readHyprland(*hyprSocket_);
     if ((!r.accel || !r.layout) && !hyprStale_)
-        std::fprintf(stderr, "kilopix: Hyprland did not say its %s; asked again while the pointer moves\n",
+        std::fprintf(stderr, "kilopix: Hyprland did not say its %s; asked again\n",
                      r.accel ? "monitors" : "input settings");
     hyprStale_ = !r.accel || !r.layout;
     if (r.accel && reader_)

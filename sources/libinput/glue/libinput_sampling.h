@@ -69,6 +69,11 @@ private:
     // of a burst, once for all of it.
     static constexpr int kSwayEventsMs = 200;
     QTimer swayChanged_;
+    // A compositor that did not answer is asked again on this timer too, not only
+    // when the pointer moves: by then its first steps would be followed with a
+    // guessed layout and libinput's defaults.
+    QTimer retry_;
+    libinput_source::RetryDelay retryDelay_{100, 3000};
     Point last_{};       // the pointer's device position: where the next push starts
     bool moved_ = false; // a position was pushed
 };

@@ -1,4 +1,5 @@
-// labwc's rc.xml is looked at again while the pointer moves, at most every period.
+// labwc's rc.xml is looked at again while the pointer moves, at most every period;
+// a compositor that did not answer is asked again sooner, then less often.
 
 #include "libinput_source/compositor_reading.h"
 
@@ -12,6 +13,7 @@
 namespace {
 
 using kilopix::libinput_source::RereadPacer;
+using kilopix::libinput_source::RetryDelay;
 
 struct PaceCase {
     const char* name;
@@ -39,5 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
                     PaceCase{"PeriodCountsFromTheLastLook", {0, 3000, 5999, 6000}, {true, true, false, true}},
                     PaceCase{"AClockGoingBackLooks", {5000, 100}, {true, true}}),
     [](const testing::TestParamInfo<PaceCase>& i) { return std::string(i.param.name); });
+
+TEST(RetryDelay, DoublesUpToItsBoundAndStartsOverOnceAnswered)
+{
+    RetryDelay delay(100, 3000);
+    std::vector<std::int64_t> seen;
+    for (int i = 0; i < 8; ++i)
+        seen.push_back(delay.next());
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{100, 200, 400, 800, 1600, 3000, 3000, 3000}));
+    delay.reset();
+    EXPECT_EQ(delay.next(), 100);
+}
 
 } // namespace

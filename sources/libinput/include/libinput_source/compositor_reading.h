@@ -79,4 +79,24 @@ private:
     std::optional<std::int64_t> last_;
 };
 
+// How long to wait before asking a compositor again that did not answer (busy,
+// or not yet up): soon at first, since the pointer is followed by guesswork
+// meanwhile, then less and less often, never more than every `maxMs`.
+class RetryDelay {
+public:
+    RetryDelay(std::int64_t firstMs, std::int64_t maxMs) : firstMs_(firstMs), maxMs_(maxMs), nextMs_(firstMs) {}
+    std::int64_t next()
+    {
+        const std::int64_t d = nextMs_;
+        nextMs_ = nextMs_ > maxMs_ / 2 ? maxMs_ : nextMs_ * 2;
+        return d;
+    }
+    void reset() { nextMs_ = firstMs_; }
+
+private:
+    std::int64_t firstMs_;
+    std::int64_t maxMs_;
+    std::int64_t nextMs_;
+};
+
 } // namespace kilopix::libinput_source
