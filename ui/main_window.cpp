@@ -2,7 +2,7 @@
 
 #include "about_window.h"
 #include "monitor_dialog.h"
-#include "platform/qt_platform.h"
+#include "osutils/qt_desktop.h"
 #include "readout_label.h"
 #include "stats_window.h"
 

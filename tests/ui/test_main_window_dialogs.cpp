@@ -5,7 +5,7 @@
 #include "fake_platform.h"
 #include "main_window.h"
 #include "monitor_dialog.h"
-#include "platform/qt_platform.h"
+#include "osutils/qt_desktop.h"
 #include "stats_window.h"
 #include "test_main_window_support.h"
 

@@ -2,7 +2,7 @@
 // screens with different scale factors: a primary screen at 100 % and a second one
 // to its right, laid out as Qt lays them out.
 
-#include "platform/screen_map.h"
+#include "osutils/screen_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The filter in front of Qt's X11 plugin: it keeps back every device change of the
 // reason "device change" and lets every other event through.
 
-#include "platform/x11_device_change_filter.h"
+#include "osutils/x11/x11_device_change_filter.h"
 #include "xi2_test_events.h"
 
 #include <QByteArray>

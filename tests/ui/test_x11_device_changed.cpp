@@ -2,7 +2,7 @@
 // ones name a device whose classes changed (the reason "device change"), and which
 // are anything else.
 
-#include "platform/x11_device_changed.h"
+#include "osutils/x11/x11_device_changed.h"
 #include "xi2_test_events.h"
 
 #include <gtest/gtest.h>

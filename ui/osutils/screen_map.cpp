@@ -1,4 +1,4 @@
-#include "platform/screen_map.h"
+#include "osutils/screen_map.h"
 
 #include <algorithm>
 #include <cmath>

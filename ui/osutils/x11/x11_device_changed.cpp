@@ -1,4 +1,4 @@
-#include "platform/x11_device_changed.h"
+#include "osutils/x11/x11_device_changed.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,9 @@
 #pragma once
-// The desktop side of the platform layer, on top of Qt. Qt reports positions in
-// logical (scaled) pixels; the program counts device pixels, so this is also where
-// the two are converted. On Windows the cursor and the screen width come from the
-// Win32 layer in device pixels, exactly, never through Qt's rounded positions.
+// The desktop through Qt: the Platform interface (presenter/platform.h) for the
+// program. Qt reports positions in logical (scaled) pixels; the program counts
+// device pixels, so this is also where the two are converted. On Windows the cursor
+// and the screen width come from the Win32 layer (win32/) in device pixels,
+// exactly, never through Qt's rounded positions.
 
 #include "presenter/platform.h"
 #ifdef _WIN32

@@ -1,6 +1,6 @@
-#include "platform/qt_platform.h"
+#include "osutils/qt_desktop.h"
 
-#include "platform/screen_map.h"
+#include "osutils/screen_map.h"
 
 #include <QCoreApplication>
 #include <QCursor>

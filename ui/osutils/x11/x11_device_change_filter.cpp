@@ -1,6 +1,6 @@
-#include "platform/x11_device_change_filter.h"
+#include "osutils/x11/x11_device_change_filter.h"
 
-#include "platform/x11_device_changed.h"
+#include "osutils/x11/x11_device_changed.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
