@@ -23,10 +23,10 @@
 
 namespace {
 
-QAction* addItem(QMenu* menu, QObject* owner, const char* name, const QString& caption)
+QAction* addItem(QMenu* menu, QObject* owner, std::string_view name, const QString& caption)
 {
     auto* action = new QAction(caption, owner);
-    action->setObjectName(QLatin1String(name));
+    action->setObjectName(QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
     menu->addAction(action);
     return action;
 }
@@ -41,7 +41,7 @@ QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption)
 }
 
 struct ItemText {
-    const char* name;
+    std::string_view name;
     QString caption;
 };
 
@@ -65,35 +65,14 @@ std::vector<QAction*> radioItems(QMenu* menu, QObject* owner, std::span<const It
     return a;
 }
 
-// The fixed object name of each unit's item, by which tests and tools find it;
-// one for every row of kilopix::kUnits, in its order.
-struct UnitItemName {
-    std::int32_t code;
-    const char* name;
-};
-constexpr UnitItemName kUnitItemNames[] = {{kilopix::Pixels, "Pixely"},
-                                           {kilopix::Centimetres, "Centimetry"},
-                                           {kilopix::Metres, "Metry"},
-                                           {kilopix::Kilometres, "Kilometry"}};
-
-constexpr bool unitItemsNamed()
-{
-    if (std::size(kUnitItemNames) != kilopix::kUnitCount)
-        return false;
-    for (std::size_t i = 0; i < kilopix::kUnitCount; ++i)
-        if (kUnitItemNames[i].code != kilopix::kUnits[i].code)
-            return false;
-    return true;
-}
-static_assert(unitItemsNamed(), "every unit's menu item needs its object name, in the order of kUnits");
-
+// The units' items, in the order of kilopix::kUnits: each row's object name and caption.
 std::vector<ItemText> unitItemTexts()
 {
     std::vector<ItemText> items;
-    for (std::size_t i = 0; i < kilopix::kUnitCount; ++i) {
-        const std::string_view caption = kilopix::kUnits[i].caption;
-        items.push_back({kUnitItemNames[i].name,
-                         QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))});
+    for (const kilopix::UnitRow& unit : kilopix::kUnits) {
+        const std::string_view caption = unit.caption;
+        items.push_back(
+            {unit.itemName, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()))});
     }
     return items;
 }

@@ -6,39 +6,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <system_error>
 
 namespace kilopix {
 
 namespace {
 
-constexpr bool isLength(const UnitRow& u) { return u.centimetres > 0; }
-
-// The factor from one length to another: a whole number up the ladder, and down
-// it the reciprocal of one, which is the extended-precision constant nearest the
-// true factor (0.01, 0.001, 0.00001), so a conversion rounds once, when stored.
-constexpr long double lengthFactor(long double fromCm, long double toCm)
-{
-    return fromCm >= toCm ? fromCm / toCm : 1.0L / (toCm / fromCm);
-}
-static_assert(lengthFactor(1.0L, 100.0L) == 0.01L && lengthFactor(100.0L, 100000.0L) == 0.001L
-              && lengthFactor(1.0L, 100000.0L) == 0.00001L && lengthFactor(100000.0L, 1.0L) == 100000.0L);
+// Down the ladder the factors are the extended-precision constants nearest the
+// true ones, where a double 0.01 would miss by one unit in the last place.
+static_assert(lengthFactor(Fraction{1, 1}, Fraction{100, 1}) == 0.01L
+              && lengthFactor(Fraction{100, 1}, Fraction{100000, 1}) == 0.001L
+              && lengthFactor(Fraction{1, 1}, Fraction{100000, 1}) == 0.00001L
+              && lengthFactor(Fraction{100000, 1}, Fraction{1, 1}) == 100000.0L);
 
 using Factors = std::array<long double, kUnitCount>;
 
 // Computed by the compiler, so every build multiplies by the same constants.
-// By the row of the unit: from a centimetre into it, and from it into centimetres.
+// By the row of the unit: from a centimetre into it, and from it into centimetres
+// (0 for pixels).
+constexpr Fraction kCentimetre{1, 1};
 constexpr Factors kFromCm = [] {
     Factors f{};
     for (std::size_t i = 0; i < kUnitCount; ++i)
-        f[i] = isLength(kUnits[i]) ? lengthFactor(1.0L, kUnits[i].centimetres) : 0.0L;
+        f[i] = lengthFactor(kCentimetre, kUnits[i].centimetres);
     return f;
 }();
 constexpr Factors kToCm = [] {
     Factors f{};
     for (std::size_t i = 0; i < kUnitCount; ++i)
-        f[i] = isLength(kUnits[i]) ? lengthFactor(kUnits[i].centimetres, 1.0L) : 0.0L;
+        f[i] = lengthFactor(kUnits[i].centimetres, kCentimetre);
     return f;
 }();
 // By the rows of the units before and after.
@@ -46,8 +42,7 @@ constexpr std::array<Factors, kUnitCount> kBetween = [] {
     std::array<Factors, kUnitCount> f{};
     for (std::size_t i = 0; i < kUnitCount; ++i)
         for (std::size_t j = 0; j < kUnitCount; ++j)
-            if (isLength(kUnits[i]) && isLength(kUnits[j]))
-                f[i][j] = lengthFactor(kUnits[i].centimetres, kUnits[j].centimetres);
+            f[i][j] = lengthFactor(kUnits[i], kUnits[j]);
     return f;
 }();
 
@@ -66,12 +61,6 @@ const UnitRow* findUnit(std::int32_t code)
 }
 
 bool isKnownUnit(std::int32_t code) { return findUnit(code) != nullptr; }
-
-std::string_view unitLabel(std::int32_t code)
-{
-    const UnitRow* u = findUnit(code);
-    return u ? u->label : std::string_view{};
-}
 
 long double cmScale(const MeterState& s)
 {

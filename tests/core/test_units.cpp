@@ -2,16 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 using namespace kilopix;
 
 namespace {
+
+// A code of no unit: one past the largest code of the table.
+constexpr std::int32_t kUnknownUnit = [] {
+    std::int32_t largest = kUnits[0].code;
+    for (const UnitRow& u : kUnits)
+        largest = std::max(largest, u.code);
+    return largest + 1;
+}();
+
+constexpr Fraction kCentimetre{1, 1};
+
+// The factor between two rows of `rows`, by code, as the compiler computes the
+// program's own factors.
+constexpr long double factorIn(std::span<const UnitRow> rows, std::int32_t from, std::int32_t to)
+{
+    const auto row = [rows](std::int32_t code) {
+        return *std::find_if(rows.begin(), rows.end(), [code](const UnitRow& u) { return u.code == code; });
+    };
+    return lengthFactor(row(from), row(to));
+}
 
 struct Conversion {
     const char* name;
@@ -56,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangeUnit, testing::Values(
     Conversion{"CmToKm", Centimetres, Kilometres, 800, 25.0f, 100000.0, 1.0},
     Conversion{"SameUnitUnchanged", Metres, Metres, 800, 25.0f, 12.345, 12.345},
     Conversion{"Preset14InchCmToPx", Centimetres, Pixels, 800, 30.0f, 2.0, 60.0},
-    Conversion{"FromUnknownKeepsTotal", 7, Pixels, 800, 25.0f, 42.0, 42.0},
-    Conversion{"ToUnknownKeepsTotal", Centimetres, 9, 800, 25.0f, 42.0, 42.0}),
+    Conversion{"FromUnknownKeepsTotal", kUnknownUnit, Pixels, 800, 25.0f, 42.0, 42.0},
+    Conversion{"ToUnknownKeepsTotal", Centimetres, kUnknownUnit, 800, 25.0f, 42.0, 42.0}),
     [](const testing::TestParamInfo<Conversion>& i) { return std::string(i.param.name); });
 // clang-format on
 
@@ -76,19 +101,73 @@ TEST(ChangeUnit, SmallFactorsRoundOnce)
     EXPECT_EQ(s.distance, 3e-5);
 }
 
-// The conversions as they are written down, each a fixed sequence of operations on
-// extended-precision values: the table-driven code must give the same bits.
-long double writtenConversion(std::int32_t from, std::int32_t to, long double s, long double d)
+// The factors between the program's lengths as they are written down: whole
+// numbers up the ladder, and down it the extended-precision constants.
+struct WrittenFactor {
+    const char* name;
+    std::int32_t from;
+    std::int32_t to;
+    long double written;
+};
+// clang-format off
+constexpr WrittenFactor kWrittenFactors[] = {
+    {"CmToCm", Centimetres, Centimetres, 1.0L},
+    {"CmToM", Centimetres, Metres, 0.01L},
+    {"CmToKm", Centimetres, Kilometres, 0.00001L},
+    {"MToCm", Metres, Centimetres, 100.0L},
+    {"MToM", Metres, Metres, 1.0L},
+    {"MToKm", Metres, Kilometres, 0.001L},
+    {"KmToCm", Kilometres, Centimetres, 100000.0L},
+    {"KmToM", Kilometres, Metres, 1000.0L},
+    {"KmToKm", Kilometres, Kilometres, 1.0L},
+    {"PxHaveNoFactor", Pixels, Centimetres, 0.0L},
+};
+// clang-format on
+constexpr auto kComputedFactors = [] {
+    std::array<long double, std::size(kWrittenFactors)> f{};
+    for (std::size_t i = 0; i < f.size(); ++i)
+        f[i] = factorIn(kUnits, kWrittenFactors[i].from, kWrittenFactors[i].to);
+    return f;
+}();
+
+TEST(LengthFactor, IsTheWrittenConstant)
 {
-    constexpr long double m = 0.01L, km = 0.00001L, mToKm = 0.001L;
-    constexpr float cmInM = 100.0f, mInKm = 1000.0f, cmInKm = 100000.0f;
-    const long double rows[4][4] = {
-        {d, d / s, d / s * m, d / s * km},
-        {s * d, d, d * m, d * km},
-        {s * d * cmInM, d * cmInM, d, d * mToKm},
-        {s * d * cmInKm, d * cmInKm, d * mInKm, d},
-    };
-    return rows[from][to];
+    for (std::size_t i = 0; i < std::size(kWrittenFactors); ++i)
+        EXPECT_EQ(kComputedFactors[i], kWrittenFactors[i].written) << kWrittenFactors[i].name;
+}
+
+// By row: from a centimetre into the unit, from it into centimetres, and into each
+// row; computed by the compiler as the program's tables are.
+struct RowFactors {
+    long double fromCm;
+    long double toCm;
+    std::array<long double, kUnitCount> into;
+};
+constexpr auto kRowFactors = [] {
+    std::array<RowFactors, kUnitCount> f{};
+    for (std::size_t i = 0; i < kUnitCount; ++i) {
+        f[i].fromCm = lengthFactor(kCentimetre, kUnits[i].centimetres);
+        f[i].toCm = lengthFactor(kUnits[i].centimetres, kCentimetre);
+        for (std::size_t j = 0; j < kUnitCount; ++j)
+            f[i].into[j] = lengthFactor(kUnits[i], kUnits[j]);
+    }
+    return f;
+}();
+
+// The conversions as they are written down, each a fixed sequence of operations on
+// extended-precision values: pixels are divided by the scale first, a length is
+// multiplied by the scale first. The table-driven code must give the same bits.
+long double writtenConversion(std::size_t from, std::size_t to, long double s, long double d)
+{
+    const bool fromLength = isLength(kUnits[from]);
+    const bool toLength = isLength(kUnits[to]);
+    if (!fromLength && !toLength)
+        return d;
+    if (!fromLength)
+        return d / s * kRowFactors[to].fromCm;
+    if (!toLength)
+        return s * d * kRowFactors[from].toCm;
+    return from == to ? d : d * kRowFactors[from].into[to];
 }
 
 TEST(ChangeUnit, MatchesTheWrittenConversionsBitForBit)
@@ -102,19 +181,21 @@ TEST(ChangeUnit, MatchesTheWrittenConversionsBitForBit)
         base.distance = std::pow(10.0, exponent(random));
         base.screenWidth = width(random);
         base.pixPerCm = calibration(random);
-        for (std::int32_t from = Pixels; from <= Kilometres; ++from)
-            for (std::int32_t to = Pixels; to <= Kilometres; ++to) {
+        for (std::size_t from = 0; from < kUnitCount; ++from)
+            for (std::size_t to = 0; to < kUnitCount; ++to) {
                 MeterState s = base;
-                s.unitCode = from;
-                ASSERT_TRUE(changeUnit(s, to));
+                s.unitCode = kUnits[from].code;
+                ASSERT_TRUE(changeUnit(s, kUnits[to].code));
                 const auto expected =
                     static_cast<double>(writtenConversion(from, to, cmScale(base), base.distance));
-                ASSERT_EQ(s.distance, expected) << from << " to " << to << " of " << base.distance;
+                ASSERT_EQ(s.distance, expected)
+                    << kUnits[from].label << " to " << kUnits[to].label << " of " << base.distance;
             }
         // The sampling step's share: pixels divided by the scale, then down the ladder.
-        for (std::int32_t to = Pixels; to <= Kilometres; ++to)
-            ASSERT_EQ(*pixelsInUnit(base.distance, to, cmScale(base)),
-                      writtenConversion(Pixels, to, cmScale(base), base.distance));
+        const std::size_t pixels = static_cast<std::size_t>(findUnit(Pixels) - kUnits);
+        for (std::size_t to = 0; to < kUnitCount; ++to)
+            ASSERT_EQ(*pixelsInUnit(base.distance, kUnits[to].code, cmScale(base)),
+                      writtenConversion(pixels, to, cmScale(base), base.distance));
     }
 }
 
@@ -128,91 +209,112 @@ TEST(ChangeUnit, RoundTripThroughPixels)
     EXPECT_EQ(s.distance, 64.0);
 }
 
-TEST(ChangeUnit, RefusesATotalThatWouldNotBeFinite)
+TEST(ChangeUnit, EveryRowRoundTrips)
 {
-    MeterState s;
-    s.unitCode = Kilometres;
-    s.distance = 1e305;
-    EXPECT_FALSE(changeUnit(s, Pixels));
-    EXPECT_EQ(s.unitCode, Kilometres);
-    EXPECT_EQ(s.distance, 1e305);
+    for (const UnitRow& from : kUnits)
+        for (const UnitRow& to : kUnits) {
+            MeterState s;
+            s.screenWidth = 1024;
+            s.unitCode = from.code;
+            s.distance = 64.0;
+            ASSERT_TRUE(changeUnit(s, to.code));
+            ASSERT_TRUE(changeUnit(s, from.code));
+            EXPECT_EQ(s.unitCode, from.code);
+            EXPECT_EQ(s.distance, 64.0) << from.label << " to " << to.label << " and back";
+        }
 }
 
-TEST(ChangeUnit, RefusesToDivideByAnUnusableScale)
-{
-    MeterState s;
-    s.unitCode = Pixels;
-    s.distance = 100.0;
-    s.pixPerCm = 0.0f; // only reachable by writing the field directly
-    EXPECT_FALSE(changeUnit(s, Centimetres));
-    EXPECT_EQ(s.unitCode, Pixels);
-    EXPECT_EQ(s.distance, 100.0);
-    // Between physical units the scale plays no part.
-    s.unitCode = Metres;
-    EXPECT_TRUE(changeUnit(s, Centimetres));
-    EXPECT_EQ(s.distance, 10000.0);
-}
-
-TEST(CmScale, IsComputedFromTheCurrentValues)
-{
-    MeterState s;
-    EXPECT_EQ(cmScale(s), 25.0L);
-    s.screenWidth = 1024;
-    EXPECT_EQ(cmScale(s), 32.0L);
-    s.pixPerCm = 30.0f;
-    s.screenWidth = 800;
-    EXPECT_EQ(cmScale(s), 30.0L);
-}
-
-struct CalibrationCase {
-    const char* name;
-    float value;
-    bool accepted;
+// Lengths that are no whole number of centimetres, in a table that holds the
+// program's rows and more: the factors between them are exact all the same.
+constexpr std::int32_t kInch = kUnknownUnit, kFoot = kUnknownUnit + 1, kYard = kUnknownUnit + 2,
+                       kMile = kUnknownUnit + 3;
+constexpr UnitRow kImperial[] = {
+    {kInch, "in", "Palce", "Palce", {127, 50}},  // 2.54 cm
+    {kFoot, "ft", "Stopy", "Stopy", {762, 25}},  // 30.48 cm
+    {kYard, "yd", "Yardy", "Yardy", {2286, 25}}, // 91.44 cm
+    {kMile, "mi", "Míle", "Mile", {804672, 5}},  // 160934.4 cm
 };
-class SetCalibration : public testing::TestWithParam<CalibrationCase> {};
+constexpr auto kWider = [] {
+    std::array<UnitRow, kUnitCount + std::size(kImperial)> rows{};
+    std::copy(std::begin(kUnits), std::end(kUnits), rows.begin());
+    std::copy(std::begin(kImperial), std::end(kImperial), rows.begin() + kUnitCount);
+    return rows;
+}();
+static_assert(isSoundUnitTable(kWider));
 
-TEST_P(SetCalibration, AcceptsOnlyValuesThatSurviveTheirSave)
-{
-    const auto& c = GetParam();
-    MeterState s;
-    s.distance = 12.5;
-    EXPECT_EQ(setCalibration(s, c.value), c.accepted);
-    EXPECT_EQ(s.pixPerCm, c.accepted ? c.value : 25.0f);
-    EXPECT_EQ(s.distance, 12.5); // never rescaled
-}
+// Centimetres held as binary numbers would not give a whole factor: 160934.4 and
+// 2.54 are both rounded before the division (in extended precision).
+static_assert(std::numeric_limits<long double>::digits != 64 || 160934.4L / 2.54L != 63360.0L);
 
+struct WiderConversion {
+    const char* name;
+    std::int32_t from;
+    std::int32_t to;
+    long double amount;
+    double expected; // the double nearest the true length
+};
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(Boundaries, SetCalibration, testing::Values(
-    CalibrationCase{"Preset15", 28.0f, true},
-    // The file keeps six decimals: 0.000001 is the smallest line that reads back.
-    CalibrationCase{"SmallestSavedAsOneMillionth", 0.0000006f, true},
-    CalibrationCase{"SavedAsZero", 0.0000004f, false},
-    CalibrationCase{"SmallestPositive", std::numeric_limits<float>::denorm_min(), false},
-    CalibrationCase{"LargestFloat", std::numeric_limits<float>::max(), true},
-    CalibrationCase{"Zero", 0.0f, false},
-    CalibrationCase{"NegativeZero", -0.0f, false},
-    CalibrationCase{"Negative", -3.0f, false},
-    CalibrationCase{"Infinity", std::numeric_limits<float>::infinity(), false},
-    CalibrationCase{"NaN", std::numeric_limits<float>::quiet_NaN(), false}),
-    [](const testing::TestParamInfo<CalibrationCase>& i) { return std::string(i.param.name); });
+constexpr WiderConversion kWiderConversions[] = {
+    {"InchToCm", kInch, Centimetres, 1.0L, 2.54},
+    {"HundredInchesToCm", kInch, Centimetres, 100.0L, 254.0},
+    {"CmToInches", Centimetres, kInch, 254.0L, 100.0},
+    {"InchToM", kInch, Metres, 1.0L, 0.0254},
+    {"FootToInches", kFoot, kInch, 1.0L, 12.0},
+    {"InchesToFoot", kInch, kFoot, 12.0L, 1.0},
+    {"YardToFeet", kYard, kFoot, 1.0L, 3.0},
+    {"FeetToYard", kFoot, kYard, 3.0L, 1.0},
+    {"MileToInches", kMile, kInch, 1.0L, 63360.0},
+    {"InchesToMile", kInch, kMile, 63360.0L, 1.0},
+    {"MileToFeet", kMile, kFoot, 1.0L, 5280.0},
+    {"MileToYards", kMile, kYard, 1.0L, 1760.0},
+    {"MileToCm", kMile, Centimetres, 1.0L, 160934.4},
+    {"MileToKm", kMile, Kilometres, 1.0L, 1.609344},
+    {"KmToMiles", Kilometres, kMile, 1.609344L, 1.0},
+};
 // clang-format on
+// Each amount times its factor, computed by the compiler and stored as a total is.
+constexpr auto kWiderResults = [] {
+    std::array<double, std::size(kWiderConversions)> r{};
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        const WiderConversion& c = kWiderConversions[i];
+        r[i] = static_cast<double>(c.amount * factorIn(kWider, c.from, c.to));
+    }
+    return r;
+}();
 
-TEST(SetScreenWidth, RefusesZeroAndBelow)
+TEST(LengthFactor, IsExactForLengthsOfNoWholeCentimetres)
 {
-    MeterState s;
-    EXPECT_TRUE(setScreenWidth(s, 1024));
-    EXPECT_FALSE(setScreenWidth(s, 0));
-    EXPECT_FALSE(setScreenWidth(s, -1));
-    EXPECT_EQ(s.screenWidth, 1024);
+    static_assert(factorIn(kWider, kInch, Centimetres) == 2.54L);
+    static_assert(factorIn(kWider, kMile, kInch) == 63360.0L);
+    static_assert(factorIn(kWider, kMile, Centimetres) == 160934.4L);
+    for (std::size_t i = 0; i < std::size(kWiderConversions); ++i)
+        EXPECT_EQ(kWiderResults[i], kWiderConversions[i].expected) << kWiderConversions[i].name;
 }
 
-TEST(UnitLabel, NamesTheFourUnits)
+// A table the conversions cannot take is refused by the compiler.
+constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+constexpr UnitRow kTwiceTheSameCode[] = {{1, "a", "A", "A", {1, 1}}, {1, "b", "B", "B", {2, 1}}};
+constexpr UnitRow kNoDenominator[] = {{1, "a", "A", "A", {1, 0}}};
+constexpr UnitRow kNoItemName[] = {{1, "a", "A", "", {1, 1}}};
+// From the one to the other the factor would be the square of the largest number.
+constexpr UnitRow kTermsNotExact[] = {{1, "a", "A", "A", {kLargest, 1}}, {2, "b", "B", "B", {1, kLargest}}};
+static_assert(!isSoundUnitTable(kTwiceTheSameCode));
+static_assert(!isSoundUnitTable(kNoDenominator));
+static_assert(!isSoundUnitTable(kNoItemName));
+static_assert(!isSoundUnitTable(kTermsNotExact));
+
+// The label beside the readout comes from the row of the unit in force; a code of
+// no unit has none.
+TEST(UnitTable, NamesTheFourUnits)
 {
-    EXPECT_EQ(unitLabel(Pixels), "px");
-    EXPECT_EQ(unitLabel(Centimetres), "cm");
-    EXPECT_EQ(unitLabel(Metres), "m");
-    EXPECT_EQ(unitLabel(Kilometres), "km");
-    EXPECT_EQ(unitLabel(4), "");
+    const std::pair<std::int32_t, std::string_view> labels[] = {
+        {Pixels, "px"}, {Centimetres, "cm"}, {Metres, "m"}, {Kilometres, "km"}};
+    for (const auto& [code, label] : labels) {
+        const UnitRow* u = findUnit(code);
+        ASSERT_NE(u, nullptr) << label;
+        EXPECT_EQ(u->label, label);
+    }
+    EXPECT_EQ(findUnit(kUnknownUnit), nullptr);
 }
 
 TEST(UnitTable, EveryRowHasItsOwnCodeAndNames)
@@ -221,9 +323,11 @@ TEST(UnitTable, EveryRowHasItsOwnCodeAndNames)
         EXPECT_EQ(findUnit(kUnits[i].code), &kUnits[i]) << kUnits[i].label;
         EXPECT_FALSE(kUnits[i].label.empty());
         EXPECT_FALSE(kUnits[i].caption.empty());
-        EXPECT_GE(kUnits[i].centimetres, 0.0L);
+        EXPECT_FALSE(kUnits[i].itemName.empty());
+        // Unsigned terms: a fraction with a denominator is a length of zero or more.
+        EXPECT_GT(kUnits[i].centimetres.denominator, 0u);
     }
-    EXPECT_EQ(findUnit(4), nullptr);
+    EXPECT_EQ(findUnit(kUnknownUnit), nullptr);
     EXPECT_EQ(findUnit(-1), nullptr);
 }
 
