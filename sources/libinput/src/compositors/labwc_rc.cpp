@@ -1,7 +1,7 @@
 #include "libinput_source/labwc_rc.h"
 
 #include "libinput_source/xml.h"
-#include "text_rules.h"
+#include "shared/text_rules.h"
 
 #include <charconv>
 #include <cmath>

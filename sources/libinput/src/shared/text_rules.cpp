@@ -1,4 +1,4 @@
-#include "text_rules.h"
+#include "shared/text_rules.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "libinput_source/xml.h"
 
-#include "text_rules.h"
+#include "shared/text_rules.h"
 
 #include <cstddef>
 #include <cstdint>

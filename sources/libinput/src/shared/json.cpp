@@ -1,6 +1,6 @@
 #include "libinput_source/json.h"
 
-#include "text_rules.h"
+#include "shared/text_rules.h"
 
 #include <charconv>
 #include <cmath>
