@@ -1,5 +1,7 @@
 #include "libinput_source/compositor_config.h"
 
+#include "kilopix/char_class.h"
+
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -14,14 +16,8 @@ bool names(std::string_view desktops, std::string_view wanted)
 {
     while (!desktops.empty()) {
         const std::size_t colon = desktops.find(':');
-        const std::string_view one = desktops.substr(0, colon);
-        if (one.size() == wanted.size()) {
-            bool same = true;
-            for (std::size_t i = 0; i < one.size() && same; ++i)
-                same = (one[i] | 0x20) == (wanted[i] | 0x20);
-            if (same)
-                return true;
-        }
+        if (chars::equalsIgnoringCase(desktops.substr(0, colon), wanted))
+            return true;
         if (colon == std::string_view::npos)
             break;
         desktops.remove_prefix(colon + 1);

@@ -1,7 +1,8 @@
 #include "libinput_source/labwc_rc.h"
 
 #include "libinput_source/xml.h"
-#include "shared/text_rules.h"
+
+#include "kilopix/char_class.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace kilopix::libinput_source::labwc {
 
 namespace {
 
-using text::equalsIgnoringCase;
+using chars::equalsIgnoringCase;
 
 Category::Kind kindNamed(std::string_view s)
 {
@@ -45,7 +46,7 @@ std::optional<double> speedValue(std::string_view s)
     if (marks > 1 || t.empty())
         return std::nullopt;
     const char* first = t.data();
-    while (*first == ' ' || (*first >= '\t' && *first <= '\r'))
+    while (chars::isSpace(*first))
         ++first; // strtod skips leading white space, not trailing
     if (*first == '+')
         ++first;

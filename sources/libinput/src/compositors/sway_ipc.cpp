@@ -2,6 +2,8 @@
 
 #include "libinput_source/json.h"
 
+#include "kilopix/char_class.h"
+
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -132,12 +134,8 @@ std::optional<PlacementRules> placementRules(std::string_view versionJson)
 
 std::string identifier(unsigned vendor, unsigned product, std::string_view name)
 {
-    constexpr std::string_view space = " \f\n\r\t\v";
-    const std::size_t first = name.find_first_not_of(space);
-    name = first == std::string_view::npos ? std::string_view{} : name.substr(first);
-    name = name.substr(0, name.find_last_not_of(space) + 1);
     std::string id = std::to_string(vendor) + ":" + std::to_string(product) + ":";
-    for (char c : name) {
+    for (char c : chars::trimmed(name)) {
         const auto u = static_cast<unsigned char>(c);
         id += (u <= 0x20 || u >= 0x7F) ? '_' : c;
     }

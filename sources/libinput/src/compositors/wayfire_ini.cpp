@@ -1,5 +1,7 @@
 #include "libinput_source/wayfire_ini.h"
 
+#include "kilopix/char_class.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -7,16 +9,8 @@ namespace kilopix::libinput_source::wayfire {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+using chars::isSpace;
+using chars::trimmed;
 
 // The line up to its first "#" not after a backslash, with "\#" made "#" and
 // the white space at its end gone (wf-config's remove_comments and
@@ -54,7 +48,7 @@ std::optional<double> speedValue(std::string_view s)
         return std::nullopt;
     // The stream takes digits, one point and an exponent only: no "inf", "nan" or hex.
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+        if (!(chars::isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
             return std::nullopt;
     double v = 0.0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

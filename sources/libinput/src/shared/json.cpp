@@ -1,6 +1,8 @@
 #include "libinput_source/json.h"
 
-#include "shared/text_rules.h"
+#include "shared/utf8.h"
+
+#include "kilopix/char_class.h"
 
 #include <charconv>
 #include <cmath>
@@ -155,26 +157,26 @@ private:
             ++pos_;
         if (peek() == '0') {
             ++pos_;
-        } else if (text::isDigit(peek())) {
-            while (text::isDigit(peek()))
+        } else if (chars::isDigit(peek())) {
+            while (chars::isDigit(peek()))
                 ++pos_;
         } else {
             return false;
         }
         if (peek() == '.') {
             ++pos_;
-            if (!text::isDigit(peek()))
+            if (!chars::isDigit(peek()))
                 return false;
-            while (text::isDigit(peek()))
+            while (chars::isDigit(peek()))
                 ++pos_;
         }
         if (peek() == 'e' || peek() == 'E') {
             ++pos_;
             if (peek() == '+' || peek() == '-')
                 ++pos_;
-            if (!text::isDigit(peek()))
+            if (!chars::isDigit(peek()))
                 return false;
-            while (text::isDigit(peek()))
+            while (chars::isDigit(peek()))
                 ++pos_;
         }
         const char* first = s_.data() + start;
@@ -188,7 +190,7 @@ private:
         out = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = peek();
-            const int d = text::hexValue(c);
+            const int d = chars::hexValue(c);
             if (d < 0)
                 return false;
             out = out * 16 + static_cast<std::uint32_t>(d);

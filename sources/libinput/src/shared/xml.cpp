@@ -1,6 +1,8 @@
 #include "libinput_source/xml.h"
 
-#include "shared/text_rules.h"
+#include "shared/utf8.h"
+
+#include "kilopix/char_class.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +19,7 @@ namespace {
 bool isNameChar(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || text::isDigit(c) || c == '_' || c == '-'
-           || c == '.' || c == ':' || u >= 0x80;
+    return chars::isAlnum(c) || c == '_' || c == '-' || c == '.' || c == ':' || u >= 0x80;
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -103,7 +104,7 @@ private:
         const std::size_t start = pos_;
         while (!atEnd() && isNameChar(s_[pos_]))
             ++pos_;
-        if (pos_ == start || text::isDigit(s_[start]) || s_[start] == '-' || s_[start] == '.')
+        if (pos_ == start || chars::isDigit(s_[start]) || s_[start] == '-' || s_[start] == '.')
             return false;
         out.assign(s_.substr(start, pos_ - start));
         return true;
@@ -141,7 +142,7 @@ private:
             return false;
         std::uint32_t cp = 0;
         for (char c : digits) {
-            const int d = hex ? text::hexValue(c) : (text::isDigit(c) ? c - '0' : -1);
+            const int d = hex ? chars::hexValue(c) : (chars::isDigit(c) ? c - '0' : -1);
             if (d < 0)
                 return false;
             cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d);
