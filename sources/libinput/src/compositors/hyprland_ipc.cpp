@@ -19,14 +19,6 @@ using Kind = JsonValue::Kind;
 // A folder name's limit on Linux file systems.
 constexpr std::size_t kMaxSignatureBytes = 255;
 
-std::optional<int> integerMember(const JsonValue& object, std::string_view name, int bound)
-{
-    const JsonValue* v = object.member(name);
-    if (!v || v->kind != Kind::Number || std::trunc(v->number) != v->number || std::fabs(v->number) > bound)
-        return std::nullopt;
-    return static_cast<int>(v->number);
-}
-
 // The value of a getoption reply, {"option": "<name>", "<type>": <value>, "set": <bool>},
 // when it is of this type and JSON kind.
 const JsonValue* optionValue(std::string_view reply, std::string_view type, Kind kind,
@@ -40,17 +32,6 @@ const JsonValue* optionValue(std::string_view reply, std::string_view type, Kind
         return nullptr;
     const JsonValue* v = doc->member(type);
     return v && v->kind == kind ? v : nullptr;
-}
-
-std::optional<AccelProfile> profileNamed(std::string_view name)
-{
-    if (name.empty() || name == "[[EMPTY]]")
-        return std::nullopt;
-    if (name == "flat")
-        return AccelProfile::Flat;
-    if (name == "adaptive")
-        return AccelProfile::Adaptive;
-    return AccelProfile::Other;
 }
 
 } // namespace
@@ -95,7 +76,10 @@ std::optional<AccelSettings> accelSettings(std::string_view profileReply, std::s
     if (force->kind == Kind::Bool ? force->boolean : force->number != 0.0)
         return AccelSettings{AccelProfile::Flat, 0.0};
     AccelSettings s;
-    s.profile = profileNamed(profile->text);
+    // Empty (Hyprlang's "[[EMPTY]]") is the device's default; any other name
+    // ("custom <step> <points>...") is a profile Kilopix cannot mirror.
+    if (!profile->text.empty() && profile->text != "[[EMPTY]]")
+        s.profile = profileNamed(profile->text).value_or(AccelProfile::Other);
     s.speed = std::clamp(sensitivity->number, -1.0, 1.0);
     return s;
 }

@@ -72,12 +72,8 @@ void setting(Category& c, std::string_view key, std::string_view value)
         if (const auto v = speedValue(value))
             c.accel.speed = *v;
     } else if (equalsIgnoringCase(key, "accelProfile")) {
-        if (equalsIgnoringCase(value, "flat"))
-            c.accel.profile = AccelProfile::Flat;
-        else if (equalsIgnoringCase(value, "adaptive"))
-            c.accel.profile = AccelProfile::Adaptive;
-        else
-            c.accel.profile.reset(); // labwc's -1: not configured
+        // Another name is labwc's -1: not configured.
+        c.accel.profile = profileNamed(value, {.ignoringCase = true});
     }
 }
 

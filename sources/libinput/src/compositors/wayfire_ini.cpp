@@ -70,14 +70,8 @@ void setting(Section& s, std::string_view key, std::string_view value)
         if (const auto v = speedValue(value))
             a.speed = *v;
     } else if (key == "accel_profile") {
-        if (value == "flat")
-            a.profile = AccelProfile::Flat;
-        else if (value == "adaptive")
-            a.profile = AccelProfile::Adaptive;
-        else if (value == "none")
-            a.profile = AccelProfile::None;
-        else
-            a.profile.reset(); // "default", or a name wayfire only logs
+        // "default", or a name wayfire only logs: the device's default.
+        a.profile = profileNamed(value, {.none = true});
     }
 }
 

@@ -267,4 +267,19 @@ std::optional<JsonValue> parseJson(std::string_view text, const JsonLimits& limi
     return Parser(text, limits).document();
 }
 
+const std::string* stringMember(const JsonValue& object, std::string_view name)
+{
+    const JsonValue* v = object.member(name);
+    return v && v->kind == JsonValue::Kind::String ? &v->text : nullptr;
+}
+
+std::optional<int> integerMember(const JsonValue& object, std::string_view name, int bound)
+{
+    const JsonValue* v = object.member(name);
+    if (!v || v->kind != JsonValue::Kind::Number || std::trunc(v->number) != v->number
+        || std::fabs(v->number) > bound)
+        return std::nullopt;
+    return static_cast<int>(v->number);
+}
+
 } // namespace kilopix::libinput_source
