@@ -4,9 +4,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
 
 namespace kilopix::libinput_source {
 
@@ -54,55 +51,9 @@ Compositor compositorOf(const SessionHints& hints)
     return Compositor::Other;
 }
 
-AccelConfig AccelConfig::fromSway(std::vector<sway::Input> inputs)
-{
-    AccelConfig c;
-    c.said_ = std::move(inputs);
-    return c;
-}
-
-AccelConfig AccelConfig::fromLabwc(labwc::Settings settings)
-{
-    AccelConfig c;
-    c.said_ = std::move(settings);
-    return c;
-}
-
-AccelConfig AccelConfig::fromHyprland(AccelSettings settings)
-{
-    AccelConfig c;
-    c.said_ = settings;
-    return c;
-}
-
-AccelConfig AccelConfig::fromWayfire(wayfire::Settings settings)
-{
-    AccelConfig c;
-    c.said_ = std::move(settings);
-    return c;
-}
-
 AccelSettings AccelConfig::forDevice(const PointerDevice& device) const
 {
-    if (const auto* inputs = std::get_if<std::vector<sway::Input>>(&said_)) {
-        const auto s =
-            sway::pointerSettings(*inputs, sway::identifier(device.vendor, device.product, device.name));
-        return s ? mirrorable(*s) : AccelSettings{};
-    }
-    if (const auto* rc = std::get_if<labwc::Settings>(&said_)) {
-        const labwc::DeviceKind kind = device.tablet           ? labwc::DeviceKind::Touch
-                                       : device.tapFingers > 0 ? labwc::DeviceKind::Touchpad
-                                                               : labwc::DeviceKind::NonTouch;
-        return mirrorable(rc->forDevice(device.name, kind));
-    }
-    // wayfire sets up pointers only: tablets keep libinput's defaults.
-    if (const auto* ini = std::get_if<wayfire::Settings>(&said_))
-        return device.tablet ? AccelSettings{}
-                             : mirrorable(ini->forDevice(device.name, device.tapFingers > 0));
-    // Hyprland's input settings are its mice's and touchpads'; tablets have their own.
-    if (const auto* all = std::get_if<AccelSettings>(&said_))
-        return device.tablet ? AccelSettings{} : mirrorable(*all);
-    return {};
+    return rule_ ? mirrorable(rule_(device)) : AccelSettings{};
 }
 
 } // namespace kilopix::libinput_source

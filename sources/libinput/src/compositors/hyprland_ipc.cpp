@@ -1,5 +1,6 @@
 #include "libinput_source/hyprland_ipc.h"
 
+#include "libinput_source/compositor_config.h"
 #include "libinput_source/json.h"
 
 #include <algorithm>
@@ -125,3 +126,14 @@ std::optional<std::vector<Output>> parseMonitors(std::string_view json)
 }
 
 } // namespace kilopix::libinput_source::hyprland
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromHyprland(AccelSettings settings)
+{
+    // Hyprland's input settings are its mice's and touchpads'; tablets have their own.
+    return AccelConfig(
+        [settings](const PointerDevice& device) { return device.tablet ? AccelSettings{} : settings; });
+}
+
+} // namespace kilopix::libinput_source

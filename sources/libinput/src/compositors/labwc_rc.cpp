@@ -1,5 +1,6 @@
 #include "libinput_source/labwc_rc.h"
 
+#include "libinput_source/compositor_config.h"
 #include "libinput_source/xml.h"
 
 #include "kilopix/char_class.h"
@@ -176,3 +177,17 @@ PlacementRules placementRules(std::string_view labwcVersion)
 }
 
 } // namespace kilopix::libinput_source::labwc
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromLabwc(labwc::Settings settings)
+{
+    return AccelConfig([rc = std::move(settings)](const PointerDevice& device) {
+        const labwc::DeviceKind kind = device.tablet           ? labwc::DeviceKind::Touch
+                                       : device.tapFingers > 0 ? labwc::DeviceKind::Touchpad
+                                                               : labwc::DeviceKind::NonTouch;
+        return rc.forDevice(device.name, kind);
+    });
+}
+
+} // namespace kilopix::libinput_source

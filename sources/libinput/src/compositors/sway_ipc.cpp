@@ -1,5 +1,6 @@
 #include "libinput_source/sway_ipc.h"
 
+#include "libinput_source/compositor_config.h"
 #include "libinput_source/json.h"
 
 #include "kilopix/char_class.h"
@@ -130,3 +131,15 @@ std::optional<AccelSettings> pointerSettings(const std::vector<Input>& inputs, s
 }
 
 } // namespace kilopix::libinput_source::sway
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromSway(std::vector<sway::Input> inputs)
+{
+    return AccelConfig([inputs = std::move(inputs)](const PointerDevice& device) {
+        return sway::pointerSettings(inputs, sway::identifier(device.vendor, device.product, device.name))
+            .value_or(AccelSettings{});
+    });
+}
+
+} // namespace kilopix::libinput_source

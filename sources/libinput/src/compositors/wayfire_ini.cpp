@@ -1,5 +1,7 @@
 #include "libinput_source/wayfire_ini.h"
 
+#include "libinput_source/compositor_config.h"
+
 #include "kilopix/char_class.h"
 
 #include <charconv>
@@ -160,3 +162,15 @@ std::vector<std::string> iniCandidates(std::string_view configFile, std::string_
 }
 
 } // namespace kilopix::libinput_source::wayfire
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromWayfire(wayfire::Settings settings)
+{
+    // wayfire sets up pointers only: tablets keep libinput's defaults.
+    return AccelConfig([ini = std::move(settings)](const PointerDevice& device) {
+        return device.tablet ? AccelSettings{} : ini.forDevice(device.name, device.tapFingers > 0);
+    });
+}
+
+} // namespace kilopix::libinput_source
