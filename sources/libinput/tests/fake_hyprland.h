@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 // A socket bound and listening at `path`, or -1.
 inline int listenAt(const std::string& path)
@@ -77,3 +79,13 @@ private:
     int listener_ = -1;
     std::thread thread_;
 };
+
+// Each command the map knows answered with its reply, any other as Hyprland
+// answers a request it does not know.
+inline std::function<std::string(const std::string&)> replying(std::map<std::string, std::string> replies)
+{
+    return [replies = std::move(replies)](const std::string& command) {
+        const auto it = replies.find(command);
+        return it == replies.end() ? std::string("unknown request") : it->second;
+    };
+}

@@ -6,6 +6,7 @@
 
 #include "fake_hyprland.h"
 #include "fixture_file.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +34,13 @@ using li::PlacementRules;
 const li::PointerDevice kMouse{0x1234, 0x5678, "Kilopix Test Mouse", false, 0};
 
 // A session's variables, a log and a folder of its own.
-class CompositorSession : public testing::Test {
+class CompositorSession : public kilopix::tests::Folder {
 protected:
     void SetUp() override
     {
         std::setlocale(LC_ALL, "C");
-        std::string t = (fs::temp_directory_path() / "kilopix-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        dir_ = t;
+        Folder::SetUp();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::unique_ptr<li::CompositorSettings> make(Compositor compositor)
     {
@@ -54,15 +52,6 @@ protected:
             },
             [this](std::string_view line) { log_.emplace_back(line); });
     }
-    std::string write(const std::string& name, const std::string& text)
-    {
-        const fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-
-    fs::path dir_;
     std::map<std::string, std::string> vars_;
     std::vector<std::string> log_;
 };
@@ -199,12 +188,7 @@ TEST_F(HyprlandSession, TheSameMonitorsAgainAreNoNewLayout)
         {std::string(hyprland::kForceNoAccelRequest), R"({"option": "input:force_no_accel", "int": 0})"},
         {std::string(hyprland::kMonitorsRequest), fixtureText("hyprland-monitors.json")},
     };
-    FakeHyprland server(
-        [&](const std::string& command) {
-            const auto it = replies.find(command);
-            return it == replies.end() ? std::string("unknown request") : it->second;
-        },
-        1000);
+    FakeHyprland server(replying(replies), 1000);
     serve(server);
     const auto s = make(Compositor::Hyprland);
     const li::CompositorReading first = wholeReading(*s);

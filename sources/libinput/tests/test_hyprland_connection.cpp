@@ -122,12 +122,7 @@ TEST(HyprlandReading, SettingsAndMonitorsFromTheReplies)
          R"({"option": "input:force_no_accel", "int": 0, "set": false })"},
         {std::string(hyprland::kMonitorsRequest), fixtureText("hyprland-monitors.json")},
     };
-    FakeHyprland server(
-        [&](const std::string& command) {
-            const auto it = replies.find(command);
-            return it == replies.end() ? std::string("unknown request") : it->second;
-        },
-        4);
+    FakeHyprland server(replying(replies), 4);
     const auto r = kilopix::libinput_source::readHyprland(server.path(), std::chrono::seconds(5));
     ASSERT_TRUE(r.accel);
     EXPECT_EQ(r.accel->forDevice(PointerDevice{1, 2, "Mouse", false, 0}),
