@@ -51,10 +51,9 @@ private:
     std::unique_ptr<libinput_source::LibinputReader> reader_;
     libinput_source::RereadPacer pacer_{3000};
     libinput_source::PointerFollower follower_;
-    bool compositorLayout_ =
-        false; // the layout is the compositor's (sway's, Hyprland's), not the screens Qt knows
-    QSocketNotifier* changesNotifier_ =
-        nullptr; // the compositor's word that something changed (sway's events)
+    // The layout is the compositor's (sway's, Hyprland's), not the screens Qt knows.
+    bool compositorLayout_ = false;
+    QSocketNotifier* changesNotifier_ = nullptr; // the compositor's word of a change (sway's events)
     // The compositor's events that say something changed: read this long after
     // the first of a burst, once for all of it.
     static constexpr int kChangesMs = 200;
