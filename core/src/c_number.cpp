@@ -1,6 +1,6 @@
 #include "kilopix/c_number.h"
 
-#include "char_class.h"
+#include "kilopix/char_class.h"
 
 #include <charconv>
 #include <cmath>
@@ -21,13 +21,9 @@ bool startsWithNoCase(std::string_view text, std::string_view word)
 {
     if (text.size() < word.size())
         return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i])
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (chars::toLower(text[i]) != word[i])
             return false;
-    }
     return true;
 }
 

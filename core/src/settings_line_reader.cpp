@@ -1,6 +1,6 @@
 #include "settings_line_reader.h"
 
-#include "char_class.h"
+#include "kilopix/char_class.h"
 
 #include <charconv>
 #include <cstddef>

@@ -83,8 +83,8 @@ gcc -O2 -I"$work" -o "$work/probe" "$here/wayland_pointer_probe.c" "$work/xdg-sh
 gcc -O2 -o "$work/deltas" "$here/libinput_deltas.c" -linput -ludev
 gcc -O2 -shared -fPIC -o "$work/compat.so" "$here/umockdev_compat.c" -ldl
 g++ -std=c++20 -O2 -I"$root/sources/libinput/include" -I"$root/core/include" -o "$work/follow" \
-  "$here/libinput_follow.cpp" "$root/sources/libinput/src/output_layout.cpp" \
-  "$root/sources/libinput/src/device_path.cpp" "$root/core/src/sampling.cpp" "$root/core/src/units.cpp"
+  "$here/libinput_follow.cpp" "$root/sources/libinput/src/libinput/output_layout.cpp" \
+  "$root/sources/libinput/src/libinput/device_path.cpp" "$root/core/src/sampling.cpp" "$root/core/src/units.cpp"
 
 # Two mice with the same events: event10 for the compositor, event20 for the other reader.
 mouse=$root/sources/libinput/tests/fixtures/devices/mouse.umockdev

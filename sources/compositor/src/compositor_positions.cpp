@@ -1,6 +1,6 @@
 #include "compositor_source/compositor_positions.h"
 
-#include "char_class.h"
+#include "kilopix/char_class.h"
 
 #include <algorithm>
 #include <charconv>

@@ -10,11 +10,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,8 +35,8 @@ std::string_view env(const char* name)
 }
 
 // The screens as Qt knows them from the compositor (xdg-output): logical geometry
-// and scale, placed by the rules of the compositor's wlroots where it names them.
-li::OutputLayout screenLayout(li::Compositor compositor)
+// and scale, placed by the compositor's rules (those of its wlroots).
+li::OutputLayout screenLayout(const li::CompositorSettings& settings)
 {
     std::vector<li::Output> outputs;
     for (QScreen* s : QGuiApplication::screens()) {
@@ -46,14 +44,12 @@ li::OutputLayout screenLayout(li::Compositor compositor)
         outputs.push_back(
             {s->name().toStdString(), g.x(), g.y(), g.width(), g.height(), s->devicePixelRatio()});
     }
-    // labwc names its version; wayfire 0.10 and later stop at the far edges as
-    // wlroots 0.18 does.
-    li::PlacementRules rules = li::PlacementRules::Wlroots015;
-    if (compositor == li::Compositor::Labwc)
-        rules = li::labwc::placementRules(env("LABWC_VER"));
-    else if (compositor == li::Compositor::Wayfire)
-        rules = li::PlacementRules::Wlroots018;
-    return li::OutputLayout(std::move(outputs), rules);
+    return li::OutputLayout(std::move(outputs), settings.screenRules());
+}
+
+void logLine(std::string_view line)
+{
+    std::fprintf(stderr, "kilopix: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 // Where the package put the rule: beside the program's own folder (a package
@@ -107,11 +103,12 @@ std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Cloc
 }
 
 LibinputSampling::LibinputSampling(Platform& desktop, Clock& clock, li::Compositor compositor)
-    : PointerSampling(desktop, clock, SamplingPace::EachMotion), compositor_(compositor)
+    : PointerSampling(desktop, clock, SamplingPace::EachMotion),
+      settings_(li::makeCompositorSettings(compositor, env, logLine))
 {
-    swayChanged_.setSingleShot(true);
-    swayChanged_.setInterval(kSwayEventsMs);
-    connect(&swayChanged_, &QTimer::timeout, this, &LibinputSampling::reread);
+    changed_.setSingleShot(true);
+    changed_.setInterval(kChangesMs);
+    connect(&changed_, &QTimer::timeout, this, &LibinputSampling::reread);
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &LibinputSampling::reread);
 }
@@ -120,36 +117,13 @@ LibinputSampling::~LibinputSampling() = default;
 
 void LibinputSampling::reachCompositor()
 {
-    if (compositor_ == li::Compositor::Hyprland) {
-        hyprSocket_ = li::findHyprlandSocket(env("XDG_RUNTIME_DIR"), env("HYPRLAND_INSTANCE_SIGNATURE"));
-        if (!hyprSocket_)
-            std::fprintf(stderr,
-                         "kilopix: no Hyprland request socket of this user for this session; libinput's "
-                         "defaults apply\n");
-    }
-    reread(); // the devices take the compositor's settings
-}
-
-void LibinputSampling::openSway()
-{
-    sway_ = li::sway::Connection::open(std::string(env("SWAYSOCK")),
-                                       std::chrono::steady_clock::now() + li::kRereadBudget);
-    if (!sway_) {
-        if (!swayUnreached_)
-            std::fprintf(stderr, "kilopix: sway's IPC socket is not this user's or did not accept; "
-                                 "tried again\n");
-        swayUnreached_ = true;
-        return;
-    }
-    swayUnreached_ = false;
-    swayNotifier_ = new QSocketNotifier(sway_->eventFd(), QSocketNotifier::Read, this);
-    connect(swayNotifier_, &QSocketNotifier::activated, this, &LibinputSampling::swayReadable);
+    reread(); // the devices take the compositor's settings; the first reading finds it
 }
 
 void LibinputSampling::listen()
 {
     if (!compositorLayout_)
-        setLayout(screenLayout(compositor_));
+        setLayout(screenLayout(*settings_));
     startAt(last_);
     auto* devices = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
     connect(devices, &QSocketNotifier::activated, this, &LibinputSampling::deviceReadable);
@@ -162,29 +136,8 @@ void LibinputSampling::listen()
 
 void LibinputSampling::reread()
 {
-    if (compositor_ == li::Compositor::Sway && !sway_ && !swayEnded_)
-        openSway();
-    if (sway_) {
-        li::SwayReading r = li::readSway(*sway_);
-        // Asked again: sway may have been too busy to answer.
-        if ((!r.accel || !r.layout) && !swayStale_)
-            std::fprintf(stderr, "kilopix: sway did not say its %s; asked again\n",
-                         r.accel ? "outputs" : "input settings");
-        swayStale_ = !r.accel || !r.layout;
-        if (r.accel && reader_)
-            reader_->setConfig(std::move(*r.accel));
-        if (r.layout) {
-            setLayout(std::move(*r.layout));
-            compositorLayout_ = true;
-        }
-    } else if (hyprSocket_) {
-        rereadHyprland();
-    } else if (compositor_ == li::Compositor::Labwc) {
-        rereadLabwc();
-    } else if (compositor_ == li::Compositor::Wayfire) {
-        rereadWayfire();
-    }
-    if (!(swayStale_ || swayUnreached_ || hyprStale_)) {
+    take(settings_->read());
+    if (!settings_->unanswered()) {
         retryDelay_.reset();
         retry_.stop();
     } else if (!retry_.isActive()) {
@@ -192,39 +145,19 @@ void LibinputSampling::reread()
     }
 }
 
-void LibinputSampling::rereadHyprland()
+void LibinputSampling::take(li::CompositorReading r)
 {
-    li::HyprlandReading r = li::readHyprland(*hyprSocket_);
-    if ((!r.accel || !r.layout) && !hyprStale_)
-        std::fprintf(stderr, "kilopix: Hyprland did not say its %s; asked again\n",
-                     r.accel ? "monitors" : "input settings");
-    hyprStale_ = !r.accel || !r.layout;
     if (r.accel && reader_)
         reader_->setConfig(std::move(*r.accel));
-    if (r.layout && (!compositorLayout_ || r.layout->outputs() != follower_.layout().outputs())) {
+    if (r.layout) {
         setLayout(std::move(*r.layout));
         compositorLayout_ = true;
     }
-}
-
-void LibinputSampling::rereadLabwc()
-{
-    auto rc = li::findRc(env("XDG_CONFIG_HOME"), env("HOME"), env("XDG_CONFIG_DIRS"));
-    if (rc == rc_ || !reader_)
-        return;
-    rc_ = std::move(rc);
-    auto settings = rc_ ? li::readRc(rc_->path) : std::nullopt;
-    reader_->setConfig(settings ? li::AccelConfig::fromLabwc(std::move(*settings)) : li::AccelConfig{});
-}
-
-void LibinputSampling::rereadWayfire()
-{
-    auto ini = li::findWayfireIni(env("WAYFIRE_CONFIG_FILE"), env("XDG_CONFIG_HOME"), env("HOME"));
-    if (ini == rc_ || !reader_)
-        return;
-    rc_ = std::move(ini);
-    auto settings = rc_ ? li::readWayfireIni(rc_->path) : std::nullopt;
-    reader_->setConfig(settings ? li::AccelConfig::fromWayfire(std::move(*settings)) : li::AccelConfig{});
+    // sway's event connection, once it is open.
+    if (!changesNotifier_ && settings_->changesFd() >= 0) {
+        changesNotifier_ = new QSocketNotifier(settings_->changesFd(), QSocketNotifier::Read, this);
+        connect(changesNotifier_, &QSocketNotifier::activated, this, &LibinputSampling::changesReadable);
+    }
 }
 
 void LibinputSampling::deviceReadable()
@@ -242,10 +175,9 @@ void LibinputSampling::deviceReadable()
     path.insert(path.begin(), last_);
     last_ = path.back();
     positionsPushed(path, true);
-    // Labwc, wayfire and Hyprland say nothing when their settings change: they are asked again.
-    if ((compositor_ == li::Compositor::Labwc || compositor_ == li::Compositor::Wayfire || hyprSocket_
-         || swayStale_ || swayUnreached_)
-        && pacer_.due(clock().nowMs()))
+    // labwc, wayfire and Hyprland say nothing when their settings change, and a
+    // compositor that did not answer has not said them: they are asked again.
+    if (settings_->readWhileMoving() && pacer_.due(clock().nowMs()))
         reread();
 }
 
@@ -267,31 +199,27 @@ void LibinputSampling::setLayout(li::OutputLayout layout)
         last_ = *p;
 }
 
-void LibinputSampling::swayReadable()
+void LibinputSampling::changesReadable()
 {
-    const auto wake = sway_->readEvents();
-    if (wake == li::sway::Connection::Wake::Closed) {
-        std::fprintf(stderr, "kilopix: sway's IPC connection closed; its settings are no longer followed\n");
-        delete std::exchange(swayNotifier_, nullptr);
-        sway_.reset();
-        swayEnded_ = true;
-        swayStale_ = false;
+    const auto changes = settings_->readChanges();
+    if (changes == li::CompositorSettings::Changes::Ended) {
+        delete std::exchange(changesNotifier_, nullptr);
         return;
     }
     // One reading for a burst of events, however long the burst.
-    if (wake == li::sway::Connection::Wake::Changed && !swayChanged_.isActive())
-        swayChanged_.start();
+    if (changes == li::CompositorSettings::Changes::Changed && !changed_.isActive())
+        changed_.start();
 }
 
 void LibinputSampling::screensChanged()
 {
-    if (hyprSocket_) {
-        rereadHyprland(); // a monitor came or went: Hyprland's layout changed
+    if (settings_->readOnScreenChange()) {
+        take(settings_->read()); // a monitor came or went: Hyprland's layout changed
         return;
     }
     if (compositorLayout_)
         return;
-    setLayout(screenLayout(compositor_));
+    setLayout(screenLayout(*settings_));
 }
 
 } // namespace kilopix::ui

@@ -9,9 +9,9 @@
 
 #include "libinput_source/compositor_config.h"
 #include "libinput_source/compositor_reading.h"
+#include "libinput_source/compositor_settings.h"
 #include "libinput_source/libinput_reader.h"
 #include "libinput_source/pointer_follower.h"
-#include "libinput_source/sway_connection.h"
 
 #include <QObject>
 #include <QTimer>
@@ -19,8 +19,6 @@
 class QSocketNotifier;
 
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace kilopix::ui {
@@ -39,36 +37,27 @@ private:
     LibinputSampling(Platform& desktop, Clock& clock, libinput_source::Compositor compositor);
     Point readPointer() override { return last_; }
     void listen();
-    // Finds the compositor's socket and reads its settings: from the event loop.
+    // Finds the compositor and reads its settings: from the event loop.
     void reachCompositor();
-    void openSway();
     void deviceReadable();
-    void swayReadable();
+    void changesReadable();
     void screensChanged();
-    // Reads the compositor's settings and layout again where it can say them.
+    // Reads the compositor's settings, and its layout where it says it, again.
     void reread();
-    void rereadLabwc();
-    void rereadWayfire();
-    void rereadHyprland();
+    void take(libinput_source::CompositorReading reading);
     void setLayout(libinput_source::OutputLayout layout);
 
-    libinput_source::Compositor compositor_;
+    std::unique_ptr<libinput_source::CompositorSettings> settings_;
     std::unique_ptr<libinput_source::LibinputReader> reader_;
-    std::unique_ptr<libinput_source::sway::Connection> sway_;
-    std::optional<libinput_source::RcFile> rc_; // labwc's rc.xml or wayfire.ini as last read
     libinput_source::RereadPacer pacer_{3000};
     libinput_source::PointerFollower follower_;
-    std::optional<std::string> hyprSocket_; // Hyprland's request socket
-    bool compositorLayout_ = false;         // the layout is sway's or Hyprland's, not the screens Qt knows
-    bool swayStale_ = false;                // sway's last reading failed
-    bool hyprStale_ = false;                // Hyprland's last reading failed
-    bool swayUnreached_ = false;            // sway's socket could not be used
-    QSocketNotifier* swayNotifier_ = nullptr;
-    bool swayEnded_ = false; // sway closed its IPC connection
-    // sway's events that say something changed: read this long after the first
-    // of a burst, once for all of it.
-    static constexpr int kSwayEventsMs = 200;
-    QTimer swayChanged_;
+    // The layout is the compositor's (sway's, Hyprland's), not the screens Qt knows.
+    bool compositorLayout_ = false;
+    QSocketNotifier* changesNotifier_ = nullptr; // the compositor's word of a change (sway's events)
+    // The compositor's events that say something changed: read this long after
+    // the first of a burst, once for all of it.
+    static constexpr int kChangesMs = 200;
+    QTimer changed_;
     // A compositor that did not answer is asked again on this timer too, not only
     // when the pointer moves: by then its first steps would be followed with a
     // guessed layout and libinput's defaults.

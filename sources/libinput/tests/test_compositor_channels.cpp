@@ -8,7 +8,7 @@
 #include "libinput_source/hyprland_ipc.h"
 #include "libinput_source/sway_connection.h"
 #include "libinput_source/sway_ipc_frame.h"
-#include "unix_socket.h"
+#include "shared/unix_socket.h"
 
 #include <gtest/gtest.h>
 

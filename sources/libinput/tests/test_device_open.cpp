@@ -3,7 +3,7 @@
 // exec), never creating or truncating; a node that cannot be opened gives -errno.
 // Against a writable temporary file, which an O_RDWR request would open for writing.
 
-#include "device_open.h"
+#include "libinput/device_open.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "libinput_source/hyprland_connection.h"
 #include "libinput_source/hyprland_ipc.h"
 
+#include "fake_hyprland.h"
 #include "fixture_file.h"
 
 #include <gtest/gtest.h>
@@ -32,70 +33,6 @@ namespace hyprland = kilopix::libinput_source::hyprland;
 using kilopix::libinput_source::AccelProfile;
 using kilopix::libinput_source::AccelSettings;
 using kilopix::libinput_source::PointerDevice;
-
-// A socket bound and listening at `path`, or -1.
-int listenAt(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, path.c_str());
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0
-        || ::listen(fd, 8) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A listening socket in a fresh folder, answering each connection with `answer(command)`.
-class FakeHyprland {
-public:
-    explicit FakeHyprland(std::function<std::string(const std::string&)> answer, int connections)
-    {
-        char dir[] = "/tmp/kilopix-hypr-XXXXXX";
-        dir_ = ::mkdtemp(dir);
-        path_ = dir_ + "/.socket.sock";
-        listener_ = listenAt(path_);
-        EXPECT_GE(listener_, 0);
-        thread_ = std::thread([this, answer, connections] {
-            for (int i = 0; i < connections; ++i) {
-                const int c = ::accept(listener_, nullptr, nullptr);
-                if (c < 0)
-                    return;
-                char buffer[8192];
-                const ssize_t n = ::recv(c, buffer, sizeof buffer, 0);
-                const std::string command = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "";
-                const std::string reply = answer(command);
-                std::size_t sent = 0;
-                while (sent < reply.size()) {
-                    const ssize_t m = ::send(c, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-                    if (m <= 0)
-                        break;
-                    sent += static_cast<std::size_t>(m);
-                }
-                ::close(c);
-            }
-        });
-    }
-    ~FakeHyprland()
-    {
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-        ::unlink(path_.c_str());
-        ::rmdir(dir_.c_str());
-    }
-    const std::string& path() const { return path_; }
-    const std::string& dir() const { return dir_; }
-
-private:
-    std::string dir_;
-    std::string path_;
-    int listener_ = -1;
-    std::thread thread_;
-};
 
 TEST(HyprlandConnection, SendsTheCommandAndReadsUntilClosed)
 {
@@ -185,12 +122,7 @@ TEST(HyprlandReading, SettingsAndMonitorsFromTheReplies)
          R"({"option": "input:force_no_accel", "int": 0, "set": false })"},
         {std::string(hyprland::kMonitorsRequest), fixtureText("hyprland-monitors.json")},
     };
-    FakeHyprland server(
-        [&](const std::string& command) {
-            const auto it = replies.find(command);
-            return it == replies.end() ? std::string("unknown request") : it->second;
-        },
-        4);
+    FakeHyprland server(replying(replies), 4);
     const auto r = kilopix::libinput_source::readHyprland(server.path(), std::chrono::seconds(5));
     ASSERT_TRUE(r.accel);
     EXPECT_EQ(r.accel->forDevice(PointerDevice{1, 2, "Mouse", false, 0}),

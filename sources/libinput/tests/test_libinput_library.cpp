@@ -1,7 +1,7 @@
 // libinput and libudev as the reader loads them: every function of the table
 // taken from the system's libraries, and a missing library or function named.
 
-#include "libinput_library.h"
+#include "libinput/libinput_library.h"
 #include "libinput_source/libinput_reader.h"
 
 #include <gtest/gtest.h>

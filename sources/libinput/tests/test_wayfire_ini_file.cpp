@@ -3,6 +3,8 @@
 
 #include "libinput_source/compositor_reading.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,27 +19,9 @@ namespace {
 
 namespace li = kilopix::libinput_source;
 namespace fs = std::filesystem;
+using kilopix::tests::Folder;
 
 const std::string kIni = "[input]\nmouse_accel_profile = flat\nmouse_cursor_speed = 0.5\n";
-
-class Folder : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string t = (fs::temp_directory_path() / "kilopix-wayfire-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        dir_ = t;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string write(const std::string& name, const std::string& text)
-    {
-        const fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    fs::path dir_;
-};
 
 struct FileCase {
     const char* name;

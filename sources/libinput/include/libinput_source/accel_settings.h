@@ -25,4 +25,14 @@ struct AccelSettings {
 // A speed libinput accepts: finite and within [-1, 1].
 inline bool isValidAccelSpeed(double speed) { return speed >= -1.0 && speed <= 1.0; }
 
+// How a compositor's setting spells a profile: by libinput's names, "flat" and
+// "adaptive", and "none" where the compositor takes that too.
+struct ProfileSpelling {
+    bool none = false;         // "none" is AccelProfile::None (sway, wayfire), else no profile's name
+    bool ignoringCase = false; // compared as strcasecmp compares (labwc)
+};
+// The profile `name` spells, or nothing for any other name: what that means
+// (the device's default, a profile Kilopix cannot mirror) is the compositor's.
+std::optional<AccelProfile> profileNamed(std::string_view name, ProfileSpelling spelling = {});
+
 } // namespace kilopix::libinput_source

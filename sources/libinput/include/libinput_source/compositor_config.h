@@ -9,9 +9,10 @@
 #include "libinput_source/sway_ipc.h"
 #include "libinput_source/wayfire_ini.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 namespace kilopix::libinput_source {
@@ -56,7 +57,12 @@ struct PointerDevice {
 // What the compositor said, as last read.
 class AccelConfig {
 public:
+    // How the compositor sets up one device, by its own rules.
+    using Rule = std::function<AccelSettings(const PointerDevice&)>;
+
     AccelConfig() = default; // nothing said: libinput's defaults
+    explicit AccelConfig(Rule rule) : rule_(std::move(rule)) {}
+    // Each defined beside its compositor's reader.
     static AccelConfig fromSway(std::vector<sway::Input> inputs);
     static AccelConfig fromLabwc(labwc::Settings settings);
     // Hyprland's input settings, which it gives every pointer alike.
@@ -68,8 +74,7 @@ public:
     AccelSettings forDevice(const PointerDevice& device) const;
 
 private:
-    struct Nothing {};
-    std::variant<Nothing, std::vector<sway::Input>, labwc::Settings, AccelSettings, wayfire::Settings> said_;
+    Rule rule_; // empty: nothing said
 };
 
 } // namespace kilopix::libinput_source

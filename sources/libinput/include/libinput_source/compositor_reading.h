@@ -21,10 +21,14 @@ namespace kilopix::libinput_source {
 // answer in time is asked again on a later motion.
 inline constexpr std::chrono::milliseconds kRereadBudget{30};
 
-struct SwayReading {
-    std::optional<AccelConfig> accel;
-    std::optional<OutputLayout> layout; // nothing also when sway has no active output
+// What one reading found: what it leaves empty stays as it was.
+struct CompositorReading {
+    std::optional<AccelConfig> accel;   // every device is set up again with this
+    std::optional<OutputLayout> layout; // the compositor's own, in place of the screens the toolkit knows
 };
+
+// The layout is nothing also when sway has no active output.
+using SwayReading = CompositorReading;
 SwayReading readSway(sway::Connection& connection, std::chrono::milliseconds budget = kRereadBudget);
 
 // Hyprland's request socket: the first of hyprland::socketCandidates that is a
@@ -32,10 +36,8 @@ SwayReading readSway(sway::Connection& connection, std::chrono::milliseconds bud
 // nothing (also for a signature that names no plain folder).
 std::optional<std::string> findHyprlandSocket(std::string_view runtimeDir, std::string_view signature);
 
-struct HyprlandReading {
-    std::optional<AccelConfig> accel;
-    std::optional<OutputLayout> layout; // nothing also when Hyprland has no enabled monitor
-};
+// The layout is nothing also when Hyprland has no enabled monitor.
+using HyprlandReading = CompositorReading;
 // One request after another within the budget; once it has passed, none more.
 HyprlandReading readHyprland(const std::string& socketPath, std::chrono::milliseconds budget = kRereadBudget);
 
@@ -84,7 +86,9 @@ private:
 // meanwhile, then less and less often, never more than every `maxMs`.
 class RetryDelay {
 public:
-    RetryDelay(std::int64_t firstMs, std::int64_t maxMs) : firstMs_(firstMs), maxMs_(maxMs), nextMs_(firstMs) {}
+    RetryDelay(std::int64_t firstMs, std::int64_t maxMs) : firstMs_(firstMs), maxMs_(maxMs), nextMs_(firstMs)
+    {
+    }
     std::int64_t next()
     {
         const std::int64_t d = nextMs_;

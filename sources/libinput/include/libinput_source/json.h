@@ -47,4 +47,9 @@ struct JsonLimits {
 // string, a number beyond double, a name twice in one object, trailing text.
 std::optional<JsonValue> parseJson(std::string_view text, const JsonLimits& limits = {});
 
+// The member `name` of an object when it is a string, or nothing.
+const std::string* stringMember(const JsonValue& object, std::string_view name);
+// The member `name` of an object when it is a whole number within [-bound, bound], or nothing.
+std::optional<int> integerMember(const JsonValue& object, std::string_view name, int bound);
+
 } // namespace kilopix::libinput_source

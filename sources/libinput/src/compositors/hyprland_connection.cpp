@@ -1,6 +1,6 @@
 #include "libinput_source/hyprland_connection.h"
 
-#include "unix_socket.h"
+#include "shared/unix_socket.h"
 
 #include <cerrno>
 #include <chrono>

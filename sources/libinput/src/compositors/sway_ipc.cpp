@@ -1,6 +1,9 @@
 #include "libinput_source/sway_ipc.h"
 
+#include "libinput_source/compositor_config.h"
 #include "libinput_source/json.h"
+
+#include "kilopix/char_class.h"
 
 #include <cmath>
 #include <cstddef>
@@ -16,31 +19,8 @@ namespace {
 
 using Kind = JsonValue::Kind;
 
-const std::string* stringMember(const JsonValue& object, std::string_view name)
-{
-    const JsonValue* v = object.member(name);
-    return v && v->kind == Kind::String ? &v->text : nullptr;
-}
-
-std::optional<int> integerMember(const JsonValue& object, std::string_view name)
-{
-    const JsonValue* v = object.member(name);
-    if (!v || v->kind != Kind::Number || std::trunc(v->number) != v->number
-        || std::fabs(v->number) > kMaxLogicalCoordinate)
-        return std::nullopt;
-    return static_cast<int>(v->number);
-}
-
-AccelProfile profileNamed(std::string_view name)
-{
-    if (name == "none")
-        return AccelProfile::None;
-    if (name == "flat")
-        return AccelProfile::Flat;
-    if (name == "adaptive")
-        return AccelProfile::Adaptive;
-    return AccelProfile::Other;
-}
+// Coordinates and version numbers alike are bounded as coordinates are.
+constexpr int kIntegerBound = kMaxLogicalCoordinate;
 
 AccelSettings accelOf(const JsonValue& input)
 {
@@ -49,7 +29,7 @@ AccelSettings accelOf(const JsonValue& input)
     if (!li || li->kind != Kind::Object)
         return s;
     if (const std::string* profile = stringMember(*li, "accel_profile"))
-        s.profile = profileNamed(*profile);
+        s.profile = profileNamed(*profile, {.none = true}).value_or(AccelProfile::Other);
     if (const JsonValue* speed = li->member("accel_speed"))
         if (speed->kind == Kind::Number && isValidAccelSpeed(speed->number))
             s.speed = speed->number;
@@ -105,8 +85,9 @@ std::optional<std::vector<Output>> parseOutputs(std::string_view json)
         const JsonValue* scale = item.member("scale");
         if (!name || !rect || rect->kind != Kind::Object || !scale || scale->kind != Kind::Number)
             return false;
-        const auto x = integerMember(*rect, "x"), y = integerMember(*rect, "y");
-        const auto w = integerMember(*rect, "width"), h = integerMember(*rect, "height");
+        const auto x = integerMember(*rect, "x", kIntegerBound), y = integerMember(*rect, "y", kIntegerBound);
+        const auto w = integerMember(*rect, "width", kIntegerBound),
+                   h = integerMember(*rect, "height", kIntegerBound);
         if (!x || !y || !w || !h || *w <= 0 || *h <= 0 || std::abs(*x + *w) > kMaxLogicalCoordinate
             || std::abs(*y + *h) > kMaxLogicalCoordinate || !(scale->number > 0.0)
             || scale->number > kMaxOutputScale)
@@ -122,7 +103,8 @@ std::optional<PlacementRules> placementRules(std::string_view versionJson)
     const auto doc = parseJson(versionJson);
     if (!doc || doc->kind != Kind::Object)
         return std::nullopt;
-    const auto major = integerMember(*doc, "major"), minor = integerMember(*doc, "minor");
+    const auto major = integerMember(*doc, "major", kIntegerBound),
+               minor = integerMember(*doc, "minor", kIntegerBound);
     if (!major || !minor)
         return std::nullopt;
     if (*major > 1 || (*major == 1 && *minor >= 11))
@@ -132,12 +114,8 @@ std::optional<PlacementRules> placementRules(std::string_view versionJson)
 
 std::string identifier(unsigned vendor, unsigned product, std::string_view name)
 {
-    constexpr std::string_view space = " \f\n\r\t\v";
-    const std::size_t first = name.find_first_not_of(space);
-    name = first == std::string_view::npos ? std::string_view{} : name.substr(first);
-    name = name.substr(0, name.find_last_not_of(space) + 1);
     std::string id = std::to_string(vendor) + ":" + std::to_string(product) + ":";
-    for (char c : name) {
+    for (char c : chars::trimmed(name)) {
         const auto u = static_cast<unsigned char>(c);
         id += (u <= 0x20 || u >= 0x7F) ? '_' : c;
     }
@@ -153,3 +131,15 @@ std::optional<AccelSettings> pointerSettings(const std::vector<Input>& inputs, s
 }
 
 } // namespace kilopix::libinput_source::sway
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromSway(std::vector<sway::Input> inputs)
+{
+    return AccelConfig([inputs = std::move(inputs)](const PointerDevice& device) {
+        return sway::pointerSettings(inputs, sway::identifier(device.vendor, device.product, device.name))
+            .value_or(AccelSettings{});
+    });
+}
+
+} // namespace kilopix::libinput_source

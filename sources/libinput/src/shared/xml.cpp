@@ -1,6 +1,9 @@
 #include "libinput_source/xml.h"
 
-#include "text_rules.h"
+#include "shared/text_cursor.h"
+#include "shared/utf8.h"
+
+#include "kilopix/char_class.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,20 +20,16 @@ namespace {
 bool isNameChar(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || text::isDigit(c) || c == '_' || c == '-'
-           || c == '.' || c == ':' || u >= 0x80;
+    return chars::isAlnum(c) || c == '_' || c == '-' || c == '.' || c == ':' || u >= 0x80;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-class Parser {
+class Parser : text::Cursor {
 public:
-    Parser(std::string_view text, const XmlLimits& limits) : s_(text), limits_(limits) {}
+    Parser(std::string_view text, const XmlLimits& limits) : Cursor(text), limits_(limits) {}
 
     std::optional<XmlElement> document()
     {
-        if (s_.substr(0, 3) == "\xEF\xBB\xBF")
-            pos_ = 3; // a byte-order mark an editor put in front
+        skip("\xEF\xBB\xBF"); // a byte-order mark an editor put in front
         if (!misc())
             return std::nullopt;
         XmlElement root;
@@ -42,21 +41,9 @@ public:
     }
 
 private:
-    std::string_view s_;
     const XmlLimits& limits_;
-    std::size_t pos_ = 0;
     std::size_t elements_ = 0;
     std::size_t attributes_ = 0;
-
-    bool atEnd() const { return pos_ >= s_.size(); }
-    char peek() const { return atEnd() ? '\0' : s_[pos_]; }
-    bool startsWith(std::string_view w) const { return s_.substr(pos_, w.size()) == w; }
-
-    void skipSpace()
-    {
-        while (!atEnd() && isSpace(s_[pos_]))
-            ++pos_;
-    }
 
     // Skips up to and past `end`; false when it never comes.
     bool skipPast(std::string_view end)
@@ -103,7 +90,7 @@ private:
         const std::size_t start = pos_;
         while (!atEnd() && isNameChar(s_[pos_]))
             ++pos_;
-        if (pos_ == start || text::isDigit(s_[start]) || s_[start] == '-' || s_[start] == '.')
+        if (pos_ == start || chars::isDigit(s_[start]) || s_[start] == '-' || s_[start] == '.')
             return false;
         out.assign(s_.substr(start, pos_ - start));
         return true;
@@ -141,7 +128,7 @@ private:
             return false;
         std::uint32_t cp = 0;
         for (char c : digits) {
-            const int d = hex ? text::hexValue(c) : (text::isDigit(c) ? c - '0' : -1);
+            const int d = hex ? chars::hexValue(c) : (chars::isDigit(c) ? c - '0' : -1);
             if (d < 0)
                 return false;
             cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d);
@@ -173,11 +160,8 @@ private:
             const auto u = static_cast<unsigned char>(c);
             if (u < 0x20 && !isSpace(c))
                 return false;
-            const std::size_t n = text::utf8SequenceLength(s_.substr(pos_));
-            if (n == 0)
+            if (!takeUtf8(out))
                 return false;
-            out.append(s_.substr(pos_, n));
-            pos_ += n;
         }
         return stop == '\0';
     }
@@ -254,10 +238,8 @@ private:
         ++pos_; // <
         if (!name(e.name) || !attributes(e))
             return false;
-        if (startsWith("/>")) {
-            pos_ += 2;
+        if (skip("/>"))
             return true;
-        }
         ++pos_; // >
         if (!content(e, depth))
             return false;
@@ -277,9 +259,7 @@ private:
 
 std::optional<XmlElement> parseXml(std::string_view text, const XmlLimits& limits)
 {
-    if (text.size() > limits.maxBytes)
-        return std::nullopt;
-    return Parser(text, limits).document();
+    return text::parseWithin<Parser>(text, limits);
 }
 
 } // namespace kilopix::libinput_source

@@ -2,7 +2,7 @@
 
 #include "libinput_source/json.h"
 #include "libinput_source/sway_ipc_frame.h"
-#include "unix_socket.h"
+#include "shared/unix_socket.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,9 @@
 #include "libinput_source/json.h"
 
-#include "text_rules.h"
+#include "shared/text_cursor.h"
+#include "shared/utf8.h"
+
+#include "kilopix/char_class.h"
 
 #include <charconv>
 #include <cmath>
@@ -27,9 +30,9 @@ const JsonValue* JsonValue::member(std::string_view name) const
 
 namespace {
 
-class Parser {
+class Parser : text::Cursor {
 public:
-    Parser(std::string_view text, const JsonLimits& limits) : s_(text), limits_(limits) {}
+    Parser(std::string_view text, const JsonLimits& limits) : Cursor(text), limits_(limits) {}
 
     std::optional<JsonValue> document()
     {
@@ -44,27 +47,8 @@ public:
     }
 
 private:
-    std::string_view s_;
     const JsonLimits& limits_;
-    std::size_t pos_ = 0;
     std::size_t values_ = 0;
-
-    bool atEnd() const { return pos_ >= s_.size(); }
-    char peek() const { return atEnd() ? '\0' : s_[pos_]; }
-
-    void skipSpace()
-    {
-        while (!atEnd() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
-            ++pos_;
-    }
-
-    bool literal(std::string_view word)
-    {
-        if (s_.substr(pos_, word.size()) != word)
-            return false;
-        pos_ += word.size();
-        return true;
-    }
 
     bool value(JsonValue& v, int depth)
     {
@@ -77,9 +61,9 @@ private:
         case 't':
             v.kind = JsonValue::Kind::Bool;
             v.boolean = true;
-            return literal("true");
-        case 'f': v.kind = JsonValue::Kind::Bool; return literal("false");
-        case 'n': v.kind = JsonValue::Kind::Null; return literal("null");
+            return skip("true");
+        case 'f': v.kind = JsonValue::Kind::Bool; return skip("false");
+        case 'n': v.kind = JsonValue::Kind::Null; return skip("null");
         default: v.kind = JsonValue::Kind::Number; return number(v.number);
         }
     }
@@ -155,26 +139,26 @@ private:
             ++pos_;
         if (peek() == '0') {
             ++pos_;
-        } else if (text::isDigit(peek())) {
-            while (text::isDigit(peek()))
+        } else if (chars::isDigit(peek())) {
+            while (chars::isDigit(peek()))
                 ++pos_;
         } else {
             return false;
         }
         if (peek() == '.') {
             ++pos_;
-            if (!text::isDigit(peek()))
+            if (!chars::isDigit(peek()))
                 return false;
-            while (text::isDigit(peek()))
+            while (chars::isDigit(peek()))
                 ++pos_;
         }
         if (peek() == 'e' || peek() == 'E') {
             ++pos_;
             if (peek() == '+' || peek() == '-')
                 ++pos_;
-            if (!text::isDigit(peek()))
+            if (!chars::isDigit(peek()))
                 return false;
-            while (text::isDigit(peek()))
+            while (chars::isDigit(peek()))
                 ++pos_;
         }
         const char* first = s_.data() + start;
@@ -188,7 +172,7 @@ private:
         out = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = peek();
-            const int d = text::hexValue(c);
+            const int d = chars::hexValue(c);
             if (d < 0)
                 return false;
             out = out * 16 + static_cast<std::uint32_t>(d);
@@ -220,7 +204,7 @@ private:
             return false; // a low surrogate with no high one before it
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             std::uint32_t low = 0;
-            if (!literal("\\u") || !hex4(low) || low < 0xDC00 || low > 0xDFFF)
+            if (!skip("\\u") || !hex4(low) || low < 0xDC00 || low > 0xDFFF)
                 return false;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
@@ -247,11 +231,8 @@ private:
                     return false;
                 continue;
             }
-            const std::size_t n = text::utf8SequenceLength(s_.substr(pos_));
-            if (n == 0)
+            if (!takeUtf8(out))
                 return false;
-            out.append(s_.substr(pos_, n));
-            pos_ += n;
         }
     }
 };
@@ -260,9 +241,22 @@ private:
 
 std::optional<JsonValue> parseJson(std::string_view text, const JsonLimits& limits)
 {
-    if (text.size() > limits.maxBytes)
+    return text::parseWithin<Parser>(text, limits);
+}
+
+const std::string* stringMember(const JsonValue& object, std::string_view name)
+{
+    const JsonValue* v = object.member(name);
+    return v && v->kind == JsonValue::Kind::String ? &v->text : nullptr;
+}
+
+std::optional<int> integerMember(const JsonValue& object, std::string_view name, int bound)
+{
+    const JsonValue* v = object.member(name);
+    if (!v || v->kind != JsonValue::Kind::Number || std::trunc(v->number) != v->number
+        || std::fabs(v->number) > bound)
         return std::nullopt;
-    return Parser(text, limits).document();
+    return static_cast<int>(v->number);
 }
 
 } // namespace kilopix::libinput_source

@@ -1,5 +1,9 @@
 #include "libinput_source/wayfire_ini.h"
 
+#include "libinput_source/compositor_config.h"
+
+#include "kilopix/char_class.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -7,16 +11,8 @@ namespace kilopix::libinput_source::wayfire {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+using chars::isSpace;
+using chars::trimmed;
 
 // The line up to its first "#" not after a backslash, with "\#" made "#" and
 // the white space at its end gone (wf-config's remove_comments and
@@ -54,7 +50,7 @@ std::optional<double> speedValue(std::string_view s)
         return std::nullopt;
     // The stream takes digits, one point and an exponent only: no "inf", "nan" or hex.
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+        if (!(chars::isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
             return std::nullopt;
     double v = 0.0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -76,14 +72,8 @@ void setting(Section& s, std::string_view key, std::string_view value)
         if (const auto v = speedValue(value))
             a.speed = *v;
     } else if (key == "accel_profile") {
-        if (value == "flat")
-            a.profile = AccelProfile::Flat;
-        else if (value == "adaptive")
-            a.profile = AccelProfile::Adaptive;
-        else if (value == "none")
-            a.profile = AccelProfile::None;
-        else
-            a.profile.reset(); // "default", or a name wayfire only logs
+        // "default", or a name wayfire only logs: the device's default.
+        a.profile = profileNamed(value, {.none = true});
     }
 }
 
@@ -172,3 +162,15 @@ std::vector<std::string> iniCandidates(std::string_view configFile, std::string_
 }
 
 } // namespace kilopix::libinput_source::wayfire
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromWayfire(wayfire::Settings settings)
+{
+    // wayfire sets up pointers only: tablets keep libinput's defaults.
+    return AccelConfig([ini = std::move(settings)](const PointerDevice& device) {
+        return device.tablet ? AccelSettings{} : ini.forDevice(device.name, device.tapFingers > 0);
+    });
+}
+
+} // namespace kilopix::libinput_source

@@ -2,8 +2,8 @@
 
 #include "libinput_source/device_filter.h"
 
-#include "device_open.h"
-#include "libinput_library.h"
+#include "libinput/device_open.h"
+#include "libinput/libinput_library.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,9 @@
 #include "libinput_source/labwc_rc.h"
 
+#include "libinput_source/compositor_config.h"
 #include "libinput_source/xml.h"
-#include "text_rules.h"
+
+#include "kilopix/char_class.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +18,7 @@ namespace kilopix::libinput_source::labwc {
 
 namespace {
 
-using text::equalsIgnoringCase;
+using chars::equalsIgnoringCase;
 
 Category::Kind kindNamed(std::string_view s)
 {
@@ -45,7 +47,7 @@ std::optional<double> speedValue(std::string_view s)
     if (marks > 1 || t.empty())
         return std::nullopt;
     const char* first = t.data();
-    while (*first == ' ' || (*first >= '\t' && *first <= '\r'))
+    while (chars::isSpace(*first))
         ++first; // strtod skips leading white space, not trailing
     if (*first == '+')
         ++first;
@@ -71,12 +73,8 @@ void setting(Category& c, std::string_view key, std::string_view value)
         if (const auto v = speedValue(value))
             c.accel.speed = *v;
     } else if (equalsIgnoringCase(key, "accelProfile")) {
-        if (equalsIgnoringCase(value, "flat"))
-            c.accel.profile = AccelProfile::Flat;
-        else if (equalsIgnoringCase(value, "adaptive"))
-            c.accel.profile = AccelProfile::Adaptive;
-        else
-            c.accel.profile.reset(); // labwc's -1: not configured
+        // Another name is labwc's -1: not configured.
+        c.accel.profile = profileNamed(value, {.ignoringCase = true});
     }
 }
 
@@ -179,3 +177,17 @@ PlacementRules placementRules(std::string_view labwcVersion)
 }
 
 } // namespace kilopix::libinput_source::labwc
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromLabwc(labwc::Settings settings)
+{
+    return AccelConfig([rc = std::move(settings)](const PointerDevice& device) {
+        const labwc::DeviceKind kind = device.tablet           ? labwc::DeviceKind::Touch
+                                       : device.tapFingers > 0 ? labwc::DeviceKind::Touchpad
+                                                               : labwc::DeviceKind::NonTouch;
+        return rc.forDevice(device.name, kind);
+    });
+}
+
+} // namespace kilopix::libinput_source

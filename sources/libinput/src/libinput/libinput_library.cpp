@@ -1,4 +1,4 @@
-#include "libinput_library.h"
+#include "libinput/libinput_library.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "device_open.h"
+#include "libinput/device_open.h"
 
 #include <cerrno>
 #include <fcntl.h>

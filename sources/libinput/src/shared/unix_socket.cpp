@@ -1,4 +1,4 @@
-#include "unix_socket.h"
+#include "shared/unix_socket.h"
 
 #include <cerrno>
 #include <chrono>

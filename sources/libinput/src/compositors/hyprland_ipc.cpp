@@ -1,5 +1,6 @@
 #include "libinput_source/hyprland_ipc.h"
 
+#include "libinput_source/compositor_config.h"
 #include "libinput_source/json.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ using Kind = JsonValue::Kind;
 // A folder name's limit on Linux file systems.
 constexpr std::size_t kMaxSignatureBytes = 255;
 
-std::optional<int> integerMember(const JsonValue& object, std::string_view name, int bound)
-{
-    const JsonValue* v = object.member(name);
-    if (!v || v->kind != Kind::Number || std::trunc(v->number) != v->number || std::fabs(v->number) > bound)
-        return std::nullopt;
-    return static_cast<int>(v->number);
-}
-
 // The value of a getoption reply, {"option": "<name>", "<type>": <value>, "set": <bool>},
 // when it is of this type and JSON kind.
 const JsonValue* optionValue(std::string_view reply, std::string_view type, Kind kind,
@@ -40,17 +33,6 @@ const JsonValue* optionValue(std::string_view reply, std::string_view type, Kind
         return nullptr;
     const JsonValue* v = doc->member(type);
     return v && v->kind == kind ? v : nullptr;
-}
-
-std::optional<AccelProfile> profileNamed(std::string_view name)
-{
-    if (name.empty() || name == "[[EMPTY]]")
-        return std::nullopt;
-    if (name == "flat")
-        return AccelProfile::Flat;
-    if (name == "adaptive")
-        return AccelProfile::Adaptive;
-    return AccelProfile::Other;
 }
 
 } // namespace
@@ -95,7 +77,10 @@ std::optional<AccelSettings> accelSettings(std::string_view profileReply, std::s
     if (force->kind == Kind::Bool ? force->boolean : force->number != 0.0)
         return AccelSettings{AccelProfile::Flat, 0.0};
     AccelSettings s;
-    s.profile = profileNamed(profile->text);
+    // Empty (Hyprlang's "[[EMPTY]]") is the device's default; any other name
+    // ("custom <step> <points>...") is a profile Kilopix cannot mirror.
+    if (!profile->text.empty() && profile->text != "[[EMPTY]]")
+        s.profile = profileNamed(profile->text).value_or(AccelProfile::Other);
     s.speed = std::clamp(sensitivity->number, -1.0, 1.0);
     return s;
 }
@@ -141,3 +126,14 @@ std::optional<std::vector<Output>> parseMonitors(std::string_view json)
 }
 
 } // namespace kilopix::libinput_source::hyprland
+
+namespace kilopix::libinput_source {
+
+AccelConfig AccelConfig::fromHyprland(AccelSettings settings)
+{
+    // Hyprland's input settings are its mice's and touchpads'; tablets have their own.
+    return AccelConfig(
+        [settings](const PointerDevice& device) { return device.tablet ? AccelSettings{} : settings; });
+}
+
+} // namespace kilopix::libinput_source
