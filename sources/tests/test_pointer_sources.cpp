@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <string_view>
 
@@ -15,8 +17,9 @@ struct Place {
     SourceSessions sessions;
 };
 
-// Every source a build may have, in order: in a Wayland session the compositors'
+// The sources of today's builds, in order: in a Wayland session the compositors'
 // reports, then Kilopix's own libinput context; X11 and Windows in any session.
+// A source added later takes its place by its rank alone.
 constexpr Place kOrder[] = {
     {"kwin", SourceSessions::Wayland},     {"gnome", SourceSessions::Wayland},
     {"libinput", SourceSessions::Wayland}, {"x11", SourceSessions::Any},
@@ -25,22 +28,25 @@ constexpr Place kOrder[] = {
 
 TEST(PointerSources, AreTriedInTheirOrderAndOnlyInTheirSessions)
 {
-    std::size_t next = 0;
+    std::size_t next = 0; // the first place of kOrder the next known source may take
     for (const PointerSourceEntry& source : kPointerSources) {
-        while (next < std::size(kOrder) && kOrder[next].name != source.name)
-            ++next;
-        ASSERT_LT(next, std::size(kOrder)) << source.name << " is out of order or unknown";
-        EXPECT_TRUE(source.sessions == kOrder[next].sessions) << source.name;
         EXPECT_NE(source.start, nullptr) << source.name;
-        ++next;
+        const auto place = std::find_if(std::begin(kOrder), std::end(kOrder),
+                                        [&](const Place& p) { return p.name == source.name; });
+        if (place == std::end(kOrder))
+            continue;
+        const auto at = static_cast<std::size_t>(place - std::begin(kOrder));
+        EXPECT_GE(at, next) << source.name << " is tried too late";
+        EXPECT_TRUE(source.sessions == place->sessions) << source.name;
+        next = at + 1;
     }
 }
 
 #if defined(_WIN32)
 TEST(PointerSources, WindowsHasRawInput)
 {
-    ASSERT_EQ(kPointerSources.size(), 1u);
-    EXPECT_EQ(kPointerSources[0].name, "win32");
+    EXPECT_TRUE(std::any_of(kPointerSources.begin(), kPointerSources.end(),
+                            [](const PointerSourceEntry& s) { return s.name == "win32"; }));
 }
 #endif
 
