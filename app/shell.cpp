@@ -17,7 +17,6 @@
 #include <QMessageBox>
 
 #ifdef _WIN32
-#include "win32_event_sampling.h"
 #include "win32_session_window.h"
 #include "win32_timer_resolution.h"
 #endif
@@ -27,6 +26,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace kilopix::app {
 
@@ -62,12 +62,10 @@ void keepFullRateTimer()
 }
 
 // Test builds say whether raw input paces the sampling, so a test knows which path it measured.
-void tellSamplingPath(const kilopix::PointerSampling& sampling, kilopix::ui::SamplingChoice choice)
+void tellSamplingPath(std::string_view source, kilopix::ui::SamplingChoice choice)
 {
     if (choice.rawInputUnderWine)
-        std::fprintf(stderr, "kilopix: sampling: %s\n",
-                     dynamic_cast<const kilopix::ui::Win32EventSampling*>(&sampling) ? "raw input"
-                                                                                     : "polling");
+        std::fprintf(stderr, "kilopix: sampling: %s\n", source == "win32" ? "raw input" : "polling");
 }
 #endif
 
@@ -108,11 +106,10 @@ int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
     kilopix::SteadyClock clock;
     // Raw pointer input paces the sampling timer where the desktop offers it.
     // Declared before the windows, so it outlives the sampling timer's owner.
-    const std::unique_ptr<kilopix::PointerSampling> sampling =
-        kilopix::ui::startPointerSampling(desktop, clock, samplingChoice);
+    const auto [sampling, samplingSource] = kilopix::ui::startPointerSampling(desktop, clock, samplingChoice);
 #ifdef _WIN32
     keepFullRateTimer();
-    tellSamplingPath(*sampling, samplingChoice);
+    tellSamplingPath(samplingSource, samplingChoice);
     kilopix::ui::Win32SessionWindow sessionWindow(&saveAtSessionEnd, &quitOnRequest, nullptr);
     if (!sessionWindow.start())
         std::fprintf(stderr, "kilopix: %s; the installer cannot ask this run to close\n",

@@ -188,6 +188,14 @@ bool DBusTransport::batchArrived(const QString& text, const QString& sender)
     return true;
 }
 
+std::unique_ptr<PointerSampling> startOverSessionBus(std::unique_ptr<DBusCompositor> compositor,
+                                                     Platform& desktop, Clock& clock,
+                                                     std::vector<NoticeReport>& notices)
+{
+    return compositor::CompositorSampling::start(
+        desktop, clock, std::make_unique<DBusTransport>(std::move(compositor)), notices);
+}
+
 } // namespace kilopix::ui
 
 #include "dbus_transport.moc"

@@ -102,4 +102,10 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
 };
 
+// The sampling of `compositor`'s reports over the session bus, as a compositor's
+// pointer source starts it; nothing where it cannot report here.
+std::unique_ptr<PointerSampling> startOverSessionBus(std::unique_ptr<DBusCompositor> compositor,
+                                                     Platform& desktop, Clock& clock,
+                                                     std::vector<NoticeReport>& notices);
+
 } // namespace kilopix::ui

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -90,6 +91,12 @@ bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>&
     }
     notices.push_back(std::move(n));
     return true;
+}
+
+std::unique_ptr<PointerSampling> startGnomeSampling(Platform& desktop, Clock& clock, SamplingChoice,
+                                                    std::vector<NoticeReport>& notices)
+{
+    return startOverSessionBus(std::make_unique<GnomeShellExtension>(), desktop, clock, notices);
 }
 
 } // namespace kilopix::ui

@@ -12,9 +12,11 @@
 // the pointer is (Report), so the first move counts.
 
 #include "dbus_transport.h"
+#include "pointer_source.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace kilopix::ui {
@@ -28,5 +30,9 @@ public:
     bool setUp(QDBusConnection& bus, std::vector<NoticeReport>& notices) override;
     void tearDown(QDBusConnection&) override {}
 };
+
+// The GNOME source (PointerSourceStart): the extension's reports over the session bus.
+std::unique_ptr<PointerSampling> startGnomeSampling(Platform& desktop, Clock& clock, SamplingChoice choice,
+                                                    std::vector<NoticeReport>& notices);
 
 } // namespace kilopix::ui

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
@@ -194,6 +195,12 @@ void KWinPointerScript::tearDown(QDBusConnection& bus)
     if (!scriptPath_.isEmpty())
         QFile::remove(scriptPath_);
     scriptPath_.clear();
+}
+
+std::unique_ptr<PointerSampling> startKWinSampling(Platform& desktop, Clock& clock, SamplingChoice,
+                                                   std::vector<NoticeReport>& notices)
+{
+    return startOverSessionBus(std::make_unique<KWinPointerScript>(), desktop, clock, notices);
 }
 
 } // namespace kilopix::ui

@@ -7,9 +7,11 @@
 // it is KDE's, and only with KWin's own connection (the Wayland server's process).
 
 #include "dbus_transport.h"
+#include "pointer_source.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace kilopix::ui {
@@ -28,5 +30,9 @@ private:
     QString scriptPath_;
     bool loaded_ = false;
 };
+
+// The KWin source (PointerSourceStart): KWin's reports over the session bus.
+std::unique_ptr<PointerSampling> startKWinSampling(Platform& desktop, Clock& clock, SamplingChoice choice,
+                                                   std::vector<NoticeReport>& notices);
 
 } // namespace kilopix::ui

@@ -222,4 +222,10 @@ void LibinputSampling::screensChanged()
     setLayout(screenLayout(*settings_));
 }
 
+std::unique_ptr<PointerSampling> startLibinputSampling(Platform& desktop, Clock& clock, SamplingChoice,
+                                                       std::vector<NoticeReport>& notices)
+{
+    return LibinputSampling::start(desktop, clock, notices);
+}
+
 } // namespace kilopix::ui

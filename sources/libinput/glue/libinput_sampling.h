@@ -5,6 +5,7 @@
 // moves it (sources/libinput). This is the Qt side only: the sockets are
 // watched by notifiers, so nothing runs while the pointer rests.
 
+#include "pointer_source.h"
 #include "presenter/pointer_sampling.h"
 
 #include "libinput_source/compositor_config.h"
@@ -66,5 +67,9 @@ private:
     Point last_{};       // the pointer's device position: where the next push starts
     bool moved_ = false; // a position was pushed
 };
+
+// The libinput source (PointerSourceStart).
+std::unique_ptr<PointerSampling> startLibinputSampling(Platform& desktop, Clock& clock, SamplingChoice choice,
+                                                       std::vector<NoticeReport>& notices);
 
 } // namespace kilopix::ui

@@ -1,6 +1,7 @@
 #include "win32_event_sampling.h"
 
 #include <memory>
+#include <vector>
 
 namespace kilopix::ui {
 
@@ -28,5 +29,12 @@ Win32EventSampling::Win32EventSampling(Platform& desktop, Clock& clock)
 }
 
 void Win32EventSampling::wake(void* self) { static_cast<Win32EventSampling*>(self)->motionArrived(); }
+
+std::unique_ptr<PointerSampling> startWin32Sampling(Platform& desktop, Clock& clock, SamplingChoice choice,
+                                                    std::vector<NoticeReport>&)
+{
+    const Win32Host host = choice.rawInputUnderWine ? Win32Host::Windows : currentWin32Host();
+    return Win32EventSampling::startOn(host, desktop, clock);
+}
 
 } // namespace kilopix::ui

@@ -5,11 +5,13 @@
 // through the thread's message queue, which the event loop (and a native message
 // box's) dispatches, so no thread is needed. Qt-free.
 
+#include "pointer_source.h"
 #include "presenter/pointer_sampling.h"
 #include "win32_platform.h"
 #include "win32_pointer_wakeup.h"
 
 #include <memory>
+#include <vector>
 
 namespace kilopix::ui {
 
@@ -31,5 +33,9 @@ private:
 
     Win32PointerWakeup wakeup_;
 };
+
+// The raw input source (PointerSourceStart): not under Wine, unless `choice` asks for it.
+std::unique_ptr<PointerSampling> startWin32Sampling(Platform& desktop, Clock& clock, SamplingChoice choice,
+                                                    std::vector<NoticeReport>& notices);
 
 } // namespace kilopix::ui

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kilopix::ui {
 
@@ -25,6 +26,20 @@ bool waylandSession()
     SessionEnv env;
     env.waylandDisplay = std::getenv("WAYLAND_DISPLAY");
     return QGuiApplication::platformName() == QLatin1String("wayland") || isWaylandSession(env);
+}
+
+// The one text that names the desktops where Wayland counts all movement: it
+// follows the sources registered for Wayland sessions.
+NoticeReport pointerNotFollowed()
+{
+    return {Notice::PointerNotFollowed,
+            "V této relaci Wayland vidí Kilopix ukazatel myši jen nad svými vlastními okny, a proto "
+            "počítá jen pohyb nad nimi. Veškerý pohyb myši počítá v relaci Wayland prostředí KDE Plasma "
+            "a GNOME se zapnutým rozšířením Kilopix; jinde se přihlaste do relace X11 (Xorg).",
+            "Kilopix: in this Wayland session a program cannot see the pointer outside its own\n"
+            "windows, so only movement over Kilopix's windows is counted. On Wayland, Kilopix counts\n"
+            "all movement on KDE Plasma (through a KWin script it loads itself) and on GNOME with\n"
+            "the Kilopix extension enabled; elsewhere log in to an X11 (Xorg) session.\n"};
 }
 
 } // namespace
@@ -208,6 +223,16 @@ void X11EventSampling::recordingLost()
     if (warps_->recordsMotion())
         source_->selectMotion(true);
     setRestPollMs(SamplingScheduler::Timing{}.restPollMs);
+}
+
+std::unique_ptr<PointerSampling> startX11Sampling(Platform& desktop, Clock& clock, SamplingChoice,
+                                                  std::vector<NoticeReport>& notices)
+{
+    bool ownWindowsOnly = false;
+    std::unique_ptr<PointerSampling> sampling = X11EventSampling::start(desktop, clock, ownWindowsOnly);
+    if (ownWindowsOnly)
+        notices.push_back(pointerNotFollowed());
+    return sampling;
 }
 
 } // namespace kilopix::ui

@@ -6,6 +6,7 @@
 // connection. The screen width and the information box stay with the desktop
 // platform it wraps.
 
+#include "pointer_source.h"
 #include "presenter/pointer_sampling.h"
 #include "x11_motion_source.h"
 #include "x11_warp_watch.h"
@@ -54,5 +55,10 @@ private:
     bool recordingLost_ = false;          // RECORD's connection broke
     std::vector<Point> batch_;            // recorded positions of one read, kept for its room
 };
+
+// The X11 source (PointerSourceStart). On Wayland, also through Xwayland, it tells
+// the user that only movement over Kilopix's windows counts.
+std::unique_ptr<PointerSampling> startX11Sampling(Platform& desktop, Clock& clock, SamplingChoice choice,
+                                                  std::vector<NoticeReport>& notices);
 
 } // namespace kilopix::ui
