@@ -1,36 +1,29 @@
-// Saving a file on POSIX systems: a new file beside it renamed over it, or a write in place.
-#include "kilopix/atomic_file.h"
+// The calls of a save on POSIX systems (atomic_file_steps.h).
+#include "atomic_file_steps.h"
 
 #include "error_text.h"
+#include "file_read_steps.h" // the text for what is no regular file
 #include "instance_lock_handover.h"
 #include "link_resolve.h"
 #include "posix_fd.h"
-#include "stale_temps.h"
-
-#include "kilopix/settings_file.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kilopix {
+namespace kilopix::detail {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using detail::Descriptor;
-using detail::errnoText;
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    return detail::writeAllAt(fd, bytes.data(), bytes.size(), 0);
-}
+bool writeAll(int fd, std::string_view bytes) { return writeAllAt(fd, bytes.data(), bytes.size(), 0); }
 
 // Every name of the file sees the new contents. The new bytes go over the old ones
 // before the file is cut to their length: an interrupted write leaves the new
@@ -38,15 +31,13 @@ bool writeAll(int fd, std::string_view bytes)
 std::string writeOver(int fdValue, std::string_view bytes)
 {
     Descriptor fd(fdValue);
-    if (fd.get() < 0)
-        return errnoText("cannot open the file for writing", errno);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return "not a regular file";
+        return kNotAFile;
     if (!writeAll(fd.get(), bytes))
-        return errnoText("cannot write", errno);
+        return errnoText(kCannotWrite, errno);
     if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0)
-        return errnoText("cannot set the file's length", errno);
+        return errnoText(kCannotSetLength, errno);
     if (::fsync(fd.get()) != 0)
         return errnoText("cannot flush to disk", errno);
     if (!fd.close())
@@ -54,96 +45,115 @@ std::string writeOver(int fdValue, std::string_view bytes)
     return {};
 }
 
-// `extraFlags` O_CREAT | O_EXCL makes a missing file at its own name.
-FileWrite writeInPlace(const fs::path& real, std::string_view bytes, int extraFlags = 0)
+} // namespace
+
+struct SaveSteps::State {
+    fs::path real;
+    struct stat st {}; // the file there, when `exists`
+    bool exists = false;
+    std::optional<Descriptor> temp;
+    std::optional<LockHandover> handover;
+};
+
+SaveSteps::SaveSteps(const fs::path& real) : state_(std::make_unique<State>()) { state_->real = real; }
+
+SaveSteps::~SaveSteps() = default;
+
+Look SaveSteps::look()
 {
-    const int fd = ::open(real.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags, 0666);
+    State& s = *state_;
+    s.exists = ::stat(s.real.c_str(), &s.st) == 0;
+    if (!s.exists && errno != ENOENT)
+        return {Found::Nothing, errnoText("cannot look at the file", errno)};
+    if (!s.exists)
+        return {Found::Nothing};
+    if (S_ISDIR(s.st.st_mode))
+        return {Found::Directory};
+    return {S_ISREG(s.st.st_mode) ? Found::File : Found::OtherKind};
+}
+
+std::string SaveSteps::keptBecause()
+{
+    if (::access(state_->real.c_str(), W_OK) != 0)
+        return errnoText("the file is not writable", errno);
+    return {};
+}
+
+bool SaveSteps::hasOtherNames() { return state_->st.st_nlink > 1; }
+
+FileWrite SaveSteps::writeInPlace(std::string_view bytes, InPlace how)
+{
+    // InPlace::New makes a missing file at its own name.
+    const int extraFlags = how == InPlace::New ? O_CREAT | O_EXCL | O_NOFOLLOW : 0;
+    const int fd =
+        ::open(state_->real.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags, 0666);
     if (fd < 0)
-        return {errnoText("cannot open the file for writing", errno), false};
+        return {errnoText(kCannotOpenForWriting, errno), false};
     return {writeOver(fd, bytes), true};
 }
 
-void syncFolder(const fs::path& dir)
+TempTry SaveSteps::createTemp(const fs::path& tmp)
 {
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    State& s = *state_;
+    // Private until it has the old file's bits.
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, s.exists ? 0600 : 0666);
+    if (fd >= 0) {
+        s.temp.emplace(fd);
+        return {Temp::Created};
+    }
+    const int e = errno;
+    if (e == EEXIST)
+        return {Temp::NameTaken};
+    return {e == EACCES || e == EPERM ? Temp::Denied : Temp::Failed, errnoText(kCannotCreateTemp, e)};
+}
+
+std::string SaveSteps::writeTemp(std::string_view bytes)
+{
+    State& s = *state_;
+    const int fd = s.temp->get();
+    std::string err;
+    if (s.exists) {
+        // Owner and group first: a change of owner may clear the set-id bits.
+        if ((s.st.st_uid != ::geteuid() || s.st.st_gid != ::getegid())
+            && ::fchown(fd, s.st.st_uid, s.st.st_gid) != 0) {
+            // Not ours to give away: the new file stays ours, as any file we create.
+        }
+        if (::fchmod(fd, s.st.st_mode & 07777) != 0)
+            err = errnoText("cannot set the permissions", errno);
+    }
+    if (err.empty() && !writeAll(fd, bytes))
+        err = errnoText(kCannotWrite, errno);
+    else if (err.empty() && ::fsync(fd) != 0)
+        err = errnoText("cannot flush to disk", errno);
+    // The one-run lock is on the file: the new one is locked before it has the name.
+    s.handover.emplace(s.real, s.exists ? &s.st : nullptr, fd);
+    if (!s.temp->close() && err.empty())
+        err = errnoText("cannot close", errno);
+    return err;
+}
+
+std::string SaveSteps::moveTemp(const fs::path& tmp)
+{
+    if (::rename(tmp.c_str(), state_->real.c_str()) != 0)
+        return errnoText(kCannotReplace, errno);
+    return {};
+}
+
+void SaveSteps::moved(bool done)
+{
+    if (state_->handover)
+        state_->handover->finish(done);
+}
+
+void SaveSteps::removeTemp(const fs::path& tmp) { ::unlink(tmp.c_str()); }
+
+void SaveSteps::syncFolder()
+{
+    const int dfd = ::open(folderOf(state_->real).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
 }
 
-} // namespace
-
-FileWrite replaceFile(const fs::path& target, std::string_view bytes)
-{
-    fs::path real;
-    std::string err;
-    if (!detail::resolveLinks(target, real, err))
-        return {err};
-    struct stat st {};
-    const bool exists = ::stat(real.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT)
-        return {errnoText("cannot look at the file", errno)};
-    if (exists) {
-        if (S_ISDIR(st.st_mode))
-            return {"a directory of that name is in the way"};
-        if (!S_ISREG(st.st_mode))
-            return {"not a regular file"};
-        // A settings file the user made read-only is kept, as an in-place write would.
-        if (::access(real.c_str(), W_OK) != 0)
-            return {errnoText("the file is not writable", errno)};
-        if (st.st_nlink > 1)
-            return writeInPlace(real, bytes);
-    }
-
-    detail::removeStaleTemps(real, kLongestSettingsText);
-    fs::path tmp;
-    int fdValue = -1;
-    int openError = 0;
-    for (std::uint32_t i = 0; i < detail::kTempNameAttempts && fdValue < 0; ++i) {
-        tmp = detail::tempPath(real, i);
-        // Private until it has the old file's bits.
-        fdValue = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-        openError = errno;
-        if (fdValue < 0 && openError != EEXIST)
-            break;
-    }
-    if (fdValue < 0) {
-        // Every temporary name in use: the file itself is still there to write.
-        if (openError == EEXIST)
-            return writeInPlace(real, bytes, exists ? 0 : O_CREAT | O_EXCL | O_NOFOLLOW);
-        // A folder the user may not create files in, with a settings file they may write.
-        if (exists && (openError == EACCES || openError == EPERM))
-            return writeInPlace(real, bytes);
-        return {errnoText("cannot create a temporary file", openError)};
-    }
-    Descriptor fd(fdValue);
-    if (exists) {
-        // Owner and group first: a change of owner may clear the set-id bits.
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid())
-            && ::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
-            // Not ours to give away: the new file stays ours, as any file we create.
-        }
-        if (::fchmod(fd.get(), st.st_mode & 07777) != 0)
-            err = errnoText("cannot set the permissions", errno);
-    }
-    if (err.empty() && !writeAll(fd.get(), bytes))
-        err = errnoText("cannot write", errno);
-    else if (err.empty() && ::fsync(fd.get()) != 0)
-        err = errnoText("cannot flush to disk", errno);
-    // The one-run lock is on the file: the new one is locked before it has the name.
-    detail::LockHandover handover(real, exists ? &st : nullptr, fd.get());
-    if (!fd.close() && err.empty())
-        err = errnoText("cannot close", errno);
-    if (err.empty() && ::rename(tmp.c_str(), real.c_str()) != 0)
-        err = errnoText("cannot replace the file", errno);
-    handover.finish(err.empty());
-    if (!err.empty()) {
-        ::unlink(tmp.c_str());
-        return {err};
-    }
-    syncFolder(detail::folderOf(real)); // makes the rename itself durable
-    return {};
-}
-
-} // namespace kilopix
+} // namespace kilopix::detail

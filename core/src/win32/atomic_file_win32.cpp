@@ -1,43 +1,20 @@
-// Saving a file on Windows: a new file beside it moved over it, or a write in place.
-#include "kilopix/atomic_file.h"
+// The calls of a save on Windows (atomic_file_steps.h).
+#include "atomic_file_steps.h"
 
-#include "link_resolve.h"
-#include "stale_temps.h"
 #include "win32_error_text.h"
 #include "win32_handle.h"
 
-#include "kilopix/settings_file.h"
-
-#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace kilopix {
+namespace kilopix::detail {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using detail::Handle;
-using detail::lastErrorText;
-
-// A virus scanner or the search indexer opens a file just written for a moment and
-// makes the rename fail; a short wait usually sees it through. A lasting lock (an
-// editor) still fails after about a tenth of a second, and the old file stays.
-bool moveOver(const fs::path& from, const fs::path& to)
-{
-    constexpr int kAttempts = 6;
-    for (int i = 0;; ++i) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD e = GetLastError();
-        if (i + 1 == kAttempts || (e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED))
-            return false;
-        Sleep(20);
-        SetLastError(e);
-    }
-}
 
 // Raw bytes: the CR LF pairs are in `bytes` already, nothing translates them.
 std::string writeAndFlush(HANDLE h, std::string_view bytes)
@@ -45,82 +22,108 @@ std::string writeAndFlush(HANDLE h, std::string_view bytes)
     DWORD written = 0;
     if (!WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
         || written != bytes.size())
-        return lastErrorText("cannot write");
+        return lastErrorText(kCannotWrite);
     if (!SetEndOfFile(h))
-        return lastErrorText("cannot set the file's length");
+        return lastErrorText(kCannotSetLength);
     if (!FlushFileBuffers(h))
         return lastErrorText("cannot flush");
     return {};
 }
 
-// `disposition` OPEN_EXISTING writes over the file, CREATE_NEW makes a missing one.
-FileWrite writeInPlace(const fs::path& real, std::string_view bytes, DWORD disposition = OPEN_EXISTING)
+} // namespace
+
+struct SaveSteps::State {
+    fs::path real;
+    DWORD attrs = INVALID_FILE_ATTRIBUTES;
+    std::optional<Handle> temp;
+};
+
+SaveSteps::SaveSteps(const fs::path& real) : state_(std::make_unique<State>()) { state_->real = real; }
+
+SaveSteps::~SaveSteps() = default;
+
+// A failed look counts as no file, and whatever is no folder as a file.
+Look SaveSteps::look()
 {
-    const Handle h(CreateFileW(real.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+    const DWORD attrs = state_->attrs = GetFileAttributesW(state_->real.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES)
+        return {Found::Nothing};
+    return {(attrs & FILE_ATTRIBUTE_DIRECTORY) ? Found::Directory : Found::File};
+}
+
+// A read-only settings file is the user's way of saying "keep it".
+std::string SaveSteps::keptBecause()
+{
+    return (state_->attrs & FILE_ATTRIBUTE_READONLY) ? "the file is read-only" : "";
+}
+
+bool SaveSteps::hasOtherNames()
+{
+    const Handle h(CreateFileW(state_->real.c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid())
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(h.get(), &info) && info.nNumberOfLinks > 1;
+}
+
+FileWrite SaveSteps::writeInPlace(std::string_view bytes, InPlace how)
+{
+    // OPEN_EXISTING writes over the file, CREATE_NEW makes a missing one.
+    const DWORD disposition = how == InPlace::New ? CREATE_NEW : OPEN_EXISTING;
+    const Handle h(CreateFileW(state_->real.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid())
-        return {lastErrorText("cannot open the file for writing"), false};
+        return {lastErrorText(kCannotOpenForWriting), false};
     return {writeAndFlush(h.get(), bytes), true};
 }
 
-DWORD linkCount(const fs::path& real)
+TempTry SaveSteps::createTemp(const fs::path& tmp)
 {
-    const Handle h(CreateFileW(real.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!h.valid())
-        return 1;
-    BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileInformationByHandle(h.get(), &info) ? info.nNumberOfLinks : 1;
+    const HANDLE h =
+        CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        state_->temp.emplace(h);
+        return {Temp::Created};
+    }
+    const DWORD e = GetLastError();
+    if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS)
+        return {Temp::NameTaken};
+    return {e == ERROR_ACCESS_DENIED ? Temp::Denied : Temp::Failed, lastErrorText(kCannotCreateTemp)};
 }
 
-} // namespace
-
-FileWrite replaceFile(const fs::path& target, std::string_view bytes)
+std::string SaveSteps::writeTemp(std::string_view bytes)
 {
-    fs::path real;
-    std::string err;
-    if (!detail::resolveLinks(target, real, err))
-        return {err};
-    const DWORD attrs = GetFileAttributesW(real.c_str());
-    const bool exists = attrs != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attrs & FILE_ATTRIBUTE_DIRECTORY))
-        return {"a directory of that name is in the way"};
-    // A read-only settings file is the user's way of saying "keep it".
-    if (exists && (attrs & FILE_ATTRIBUTE_READONLY))
-        return {"the file is read-only"};
-    if (exists && linkCount(real) > 1)
-        return writeInPlace(real, bytes);
-
-    detail::removeStaleTemps(real, kLongestSettingsText);
-    fs::path tmp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    DWORD createError = 0;
-    for (std::uint32_t i = 0; i < detail::kTempNameAttempts && h == INVALID_HANDLE_VALUE; ++i) {
-        tmp = detail::tempPath(real, i);
-        h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        createError = GetLastError();
-        if (h == INVALID_HANDLE_VALUE && createError != ERROR_FILE_EXISTS
-            && createError != ERROR_ALREADY_EXISTS)
-            break;
-    }
-    if (h == INVALID_HANDLE_VALUE) {
-        const bool namesTaken = createError == ERROR_FILE_EXISTS || createError == ERROR_ALREADY_EXISTS;
-        // Every temporary name in use: the file itself is still there to write.
-        if (namesTaken)
-            return writeInPlace(real, bytes, exists ? OPEN_EXISTING : CREATE_NEW);
-        // A folder the user may not create files in, with a settings file they may write.
-        if (exists && createError == ERROR_ACCESS_DENIED)
-            return writeInPlace(real, bytes);
-        SetLastError(createError);
-        return {lastErrorText("cannot create a temporary file")};
-    }
-    err = writeAndFlush(h, bytes);
-    CloseHandle(h);
-    if (err.empty() && !moveOver(tmp, real))
-        err = lastErrorText("cannot replace the file");
-    if (!err.empty())
-        DeleteFileW(tmp.c_str());
-    return {err};
+    std::string err = writeAndFlush(state_->temp->get(), bytes);
+    state_->temp->reset();
+    return err;
 }
 
-} // namespace kilopix
+// A virus scanner or the search indexer opens a file just written for a moment and
+// makes the rename fail; a short wait usually sees it through. A lasting lock (an
+// editor) still fails after about a tenth of a second, and the old file stays.
+std::string SaveSteps::moveTemp(const fs::path& tmp)
+{
+    constexpr int kAttempts = 6;
+    for (int i = 0;; ++i) {
+        if (MoveFileExW(tmp.c_str(), state_->real.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        const DWORD e = GetLastError();
+        if (i + 1 == kAttempts || (e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED))
+            return lastErrorText(kCannotReplace);
+        Sleep(20);
+        SetLastError(e);
+    }
+}
+
+// The one-run lock is a named mutex here, not on the file: nothing to hand over.
+void SaveSteps::moved(bool) {}
+
+void SaveSteps::removeTemp(const fs::path& tmp) { DeleteFileW(tmp.c_str()); }
+
+// MOVEFILE_WRITE_THROUGH returns once the move is on disk.
+void SaveSteps::syncFolder() {}
+
+} // namespace kilopix::detail
