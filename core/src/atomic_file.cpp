@@ -76,9 +76,4 @@ FileWrite replaceFile(const fs::path& target, std::string_view bytes)
     return {};
 }
 
-std::string replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes)
-{
-    return replaceFile(target, bytes).error;
-}
-
 } // namespace kilopix
