@@ -35,7 +35,4 @@ struct FileWrite {
 };
 FileWrite replaceFile(const std::filesystem::path& target, std::string_view bytes);
 
-// replaceFile's reason alone; an empty string means success.
-std::string replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
-
 } // namespace kilopix

@@ -89,9 +89,10 @@ int applySettingsText(MeterState& s, SettingsOps& ops, std::string_view decimalS
 // for the exit kind.
 std::string settingsText(SettingsKind kind, const MeterState& s, WindowPos current = {});
 
-// Replaces the whole file with the nine lines, atomically (replaceFileAtomically):
-// the previous file stays as it was if anything fails. No policy of its own; the
-// program saves through a SettingsStore.
+// Replaces the whole file with the nine lines through replaceFile (atomic_file.h):
+// atomically where it can, so that the previous file stays as it was if anything
+// fails, else in place (`inPlace`). No policy of its own; the program saves
+// through a SettingsStore.
 SaveResult writeSettings(SettingsKind kind, const MeterState& s, WindowPos current = {},
                          const std::filesystem::path& file = kSettingsFileName);
 
