@@ -21,10 +21,18 @@
       (PlacementRules).
   libinput_bed.py truth LAYOUT TRUTH
       only the compositor's total of whole device-pixel steps ("compositor N").
+  libinput_bed.py switches PID TRUTH READS
+      every 10 ms until PID ends, its context switches (voluntary and
+      nonvoluntary, /proc/PID/status: its main thread, where the libinput
+      source reads), its readings of its mouse (READS/PID, umockdev_compat.c)
+      and the motions TRUTH has so far; then the switches and readings per
+      second at rest before the motion and over the motion, the motion being
+      where the compositor's pointer moved.
 """
 import math
 import struct
 import sys
+import time
 
 
 def ioctl(dev, name):
@@ -59,6 +67,8 @@ def moves(name):
         return [(9, 0, 8000)] * 200
     if name == "across":  # right over the edge between a scale-1 and a scale-2 output and back
         return [(7, 1, 8000)] * 250 + [(-7, 0, 8000)] * 250
+    if name == "fast":  # a 1000 Hz gaming mouse: small reports 1 ms apart, back and forth for 3.2 s
+        return ([(2, 1, 1000)] * 200 + [(-2, -1, 1000)] * 200) * 8
     if name == "rest":  # one move, then the pointer rests (the idle measurement)
         return [(1, 0, 8000), (1, 0, 30_000_000)]
     if name == "varied":  # speeds from crawl to flick, turns and pauses: adaptive's hard case
@@ -258,6 +268,52 @@ def compare(layout_text, truth_file, deltas_file=None, rules="wlroots-0.15"):
           f" ratio {m / c if c else float('nan'):.6f}")
 
 
+def switches(pid, truth_file, reads_dir):
+    def readings():
+        try:
+            with open(f"{reads_dir}/{pid}", "rb") as f:
+                return struct.unpack("=Q", f.read(8))[0]
+        except (OSError, struct.error):
+            return 0  # none yet
+
+    samples = []  # (seconds, context switches, motions so far, nonvoluntary switches, readings)
+    motions, rest = 0, ""
+    with open(truth_file) as truth:
+        while True:
+            try:
+                with open(f"/proc/{pid}/status") as f:
+                    n = {l.split()[0]: int(l.split()[1]) for l in f if "ctxt_switches" in l}
+            except (OSError, ValueError, IndexError):
+                break  # the program ended
+            lines = (rest + truth.read()).split("\n")
+            rest = lines.pop()  # a line not written out yet
+            motions += sum(1 for l in lines if l.startswith("motion"))
+            forced = n.get("nonvoluntary_ctxt_switches:", 0)
+            samples.append((time.monotonic(), sum(n.values()), motions, forced, readings()))
+            time.sleep(0.01)
+    moved = [i for i in range(1, len(samples)) if samples[i][2] > samples[i - 1][2]]
+    if not moved:
+        print("switches: the compositor's pointer did not move")
+        return
+
+    def rates(a, b):
+        span = b[0] - a[0]
+        return (span, (b[1] - a[1]) / span, (b[3] - a[3]) / span, (b[4] - a[4]) / span)
+
+    first, last = samples[moved[0] - 1], samples[moved[-1]]
+    # At rest: from 2 s after the program opened its mouse (its start-up is over)
+    # to the motion.
+    calm = [s for s in samples if samples[0][0] + 2 <= s[0] <= first[0]]
+    if len(calm) > 1 and calm[-1][0] - calm[0][0] >= 1:
+        span, total, forced, reads = rates(calm[0], calm[-1])
+        print(f"switches: rest {total:.1f}/s over {span:.1f} s ({forced:.1f}/s nonvoluntary;"
+              f" {reads:.1f} readings/s)")
+    span, total, forced, reads = rates(first, last)
+    count = last[2] - first[2]
+    print(f"switches: motion {total:.1f}/s over {span:.2f} s ({forced:.1f}/s nonvoluntary;"
+          f" {reads:.1f} readings/s, {last[4] - first[4]} in all; compositor {count} motions, {count / span:.0f}/s)")
+
+
 if __name__ == "__main__":
     cmd = sys.argv[1]
     if cmd == "ioctl":
@@ -268,6 +324,8 @@ if __name__ == "__main__":
         script(sys.argv[2], sys.argv[3], *sys.argv[4:5])
     elif cmd == "truth":
         compare(sys.argv[2], sys.argv[3])
+    elif cmd == "switches":
+        switches(int(sys.argv[2]), sys.argv[3], sys.argv[4])
     elif cmd == "compare":
         compare(sys.argv[2], sys.argv[3], sys.argv[4], *sys.argv[5:6])
     else:

@@ -10,7 +10,7 @@
 # it prints and exits 0.
 #
 # Usage (root): tests/e2e/libinput_bed.sh PATH flat|adaptive SPEED [one|two]
-#   PATH: straight, edge, across, varied or rest (libinput_bed.py); two outputs: a
+#   PATH: straight, edge, across, varied, fast or rest (libinput_bed.py); two outputs: a
 #   1280x720 one of scale 1 and, to its right, a 2560x1440 one of scale 2.
 # KILOPIX_BED_COMPOSITOR names the compositor (sway, the default, or labwc): its
 # part is libinput_bed_<name>.sh beside this file, which starts it, puts its
@@ -25,6 +25,10 @@
 # when the program saved nothing, the compositor crashed or refused, or the
 # probe never had the pointer; with KILOPIX_BED_IDLE=1 also the reader's CPU
 # ticks and context switches over 20 s of rest (path "rest"); with
+# KILOPIX_BED_SWITCHES=1 the program's context switches and readings of its
+# mouse per second, at rest before the motion and over the motion, and how
+# often the compositor's pointer moved meanwhile ("switches: ...",
+# libinput_bed.py switches); with
 # KILOPIX_BED_CLOSED=1 the program's mouse is made unreadable and its log is
 # printed; with KILOPIX_BED_BUSY_START=1 the compositor is stopped while the
 # program starts, and goes on 2 s later.
@@ -82,6 +86,7 @@ gcc -O2 -I"$work" -o "$work/probe" "$here/wayland_pointer_probe.c" "$work/xdg-sh
   "$work/xdg-output-protocol.c" -lwayland-client
 gcc -O2 -o "$work/deltas" "$here/libinput_deltas.c" -linput -ludev
 gcc -O2 -shared -fPIC -o "$work/compat.so" "$here/umockdev_compat.c" -ldl
+cp "$here/libinput_bed.py" "$work/bed.py" # for the sampler, which runs as nobody
 g++ -std=c++20 -O2 -I"$root/sources/libinput/include" -I"$root/core/include" -o "$work/follow" \
   "$here/libinput_follow.cpp" "$root/sources/libinput/src/libinput/output_layout.cpp" \
   "$root/sources/libinput/src/libinput/device_path.cpp" "$root/core/src/sampling.cpp" "$root/core/src/units.cpp"
@@ -131,6 +136,13 @@ w=$1 span=$2 heads=$3 profile=$4 speed=$5 program=$6 part=$7
 mkdir -p "$UMOCKDEV_DIR/run/udev" && cp -r "$w/udev-data" "$UMOCKDEV_DIR/run/udev/data"
 export HOME=$w XDG_RUNTIME_DIR=$w/run XDG_CONFIG_HOME=$w/config LD_PRELOAD=$w/compat.so:${LD_PRELOAD:-}
 export WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman LIBSEAT_BACKEND=noop
+# Where the program's context switches are counted, each read of a mouse is one
+# system call, as of a kernel node, and its readings are counted in reads/
+# (umockdev_compat.c).
+if [ -n "${KILOPIX_BED_SWITCHES:-}" ]; then
+  mkdir -p "$w/reads"
+  export KILOPIX_BED_DEVICE_READS=$w/reads
+fi
 # The probe, on the display the compositor's part exported ("per-output": one
 # window on each output; else one that the compositor makes fullscreen over all).
 start_probe() {
@@ -166,6 +178,8 @@ if [ -n "$program" ]; then
   # The program has its mouse (umockdev's pty) open before the events begin.
   for _ in $(seq 100); do ls -l "/proc/$deltas_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' && break; sleep 0.1; done
   ls -l "/proc/$deltas_pid/fd" 2>/dev/null | grep -q ' -> /dev/pts/' || echo late > "$w/late"
+  # Its context switches and readings of its mouse, and the compositor's motions, until it ends.
+  [ -z "${KILOPIX_BED_SWITCHES:-}" ] || python3 "$w/bed.py" switches "$deltas_pid" "$w/truth.txt" "$w/reads" > "$w/switches.txt" 2>&1 &
 fi
 if [ -n "${KILOPIX_BED_BUSY_START:-}" ] && [ -n "$bed_pid" ]; then
   sleep 2
@@ -229,7 +243,7 @@ grep -q '^enter' "$work/truth.txt" 2>/dev/null || {
 }
 if [ -n "$program" ]; then
   python3 "$here/libinput_bed.py" truth "$layout" "$work/truth.txt"
-  cat "$work/idle.txt" 2>/dev/null || true
+  cat "$work/idle.txt" "$work/switches.txt" 2>/dev/null || true
   total=$(sed -n '1p' "$work/kp/pixtrack.ini" | tr -d '\r')
   if [ -f "$work/late" ] && [ -z "${KILOPIX_BED_CLOSED:-}" ]; then
     echo "libinput_bed: the program had not opened its mouse 10 s after its start" >&2

@@ -2,9 +2,11 @@
  * 0.7.0; Debian 13: umockdev 0.19.1, libseat 0.9.1). umockdev emulates an event
  * device as a pty but reports the pty's device number in fstat(), which libinput
  * compares with the udev device: report the emulated device's number from
- * umockdev's map instead. */
+ * umockdev's map instead. (And, where asked, reads such a device as a kernel
+ * node is read: below.) */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,28 +14,87 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-static void emulated_rdev(int fd, struct stat* st)
+/* The device number ("major:minor") of the emulated node behind the pty `fd`,
+ * from umockdev's map; false where `fd` is no such pty. */
+static int emulated_devnum(int fd, char* devnum, size_t size)
 {
     const char* dir = getenv("UMOCKDEV_DIR");
-    if (!dir || !S_ISCHR(st->st_mode))
-        return;
-    char link[64], tty[256], map[4096], devnum[32];
+    if (!dir)
+        return 0;
+    char link[64], tty[256], map[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     ssize_t n = readlink(link, tty, sizeof tty - 1);
     if (n <= 0 || strncmp(tty, "/dev/pts/", 9) != 0)
-        return;
+        return 0;
     tty[n] = '\0';
     for (char* p = tty; *p; ++p)
         if (*p == '/')
             *p = '_';
     snprintf(map, sizeof map, "%s/dev/.ptymap/%s", dir, tty);
-    n = readlink(map, devnum, sizeof devnum - 1);
-    unsigned maj, min;
+    n = readlink(map, devnum, size - 1);
     if (n <= 0)
-        return;
+        return 0;
     devnum[n] = '\0';
-    if (sscanf(devnum, "%u:%u", &maj, &min) == 2)
+    return 1;
+}
+
+static void emulated_rdev(int fd, struct stat* st)
+{
+    char devnum[32];
+    unsigned maj, min;
+    if (S_ISCHR(st->st_mode) && emulated_devnum(fd, devnum, sizeof devnum)
+        && sscanf(devnum, "%u:%u", &maj, &min) == 2)
         st->st_rdev = makedev(maj, min);
+}
+
+/* With KILOPIX_BED_DEVICE_READS=DIR, a read of an emulated node goes straight
+ * to its pty, as a read of a kernel event node is one system call: umockdev's
+ * preload hands each read() of a node with emulated ioctls to umockdev-run and
+ * waits for its answers twice, so a reader's context switches would count
+ * those waits rather than its own wake-ups. The bytes are the same (umockdev-run
+ * has the reader run the read itself). And each read that finds a node empty,
+ * the end of one reading of it (libevdev reads until then), is counted in
+ * DIR/PID: eight bytes, mapped, so counting costs no system call. */
+#include <errno.h>
+#include <stdint.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+
+static uint64_t* device_reads(const char* dir)
+{
+    static uint64_t* count;
+    if (count)
+        return count;
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%ld", dir, (long)getpid());
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return NULL;
+    void* m = MAP_FAILED;
+    if (ftruncate(fd, sizeof *count) == 0)
+        m = mmap(NULL, sizeof *count, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    return count = m == MAP_FAILED ? NULL : (uint64_t*)m;
+}
+
+ssize_t read(int fd, void* buf, size_t count)
+{
+    static ssize_t (*real)(int, void*, size_t);
+    if (!real)
+        real = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+    const char* dir = getenv("KILOPIX_BED_DEVICE_READS");
+    char devnum[32];
+    if (!dir || !emulated_devnum(fd, devnum, sizeof devnum))
+        return real(fd, buf, count);
+    ssize_t n = syscall(SYS_read, fd, buf, count);
+    if (n < 0 && errno == EAGAIN) {
+        int saved = errno;
+        uint64_t* reads = device_reads(dir);
+        if (reads)
+            __atomic_add_fetch(reads, 1, __ATOMIC_RELAXED);
+        errno = saved;
+    }
+    return n;
 }
 
 int fstat(int fd, struct stat* st)
@@ -66,7 +127,6 @@ int fstat64(int fd, struct stat64* st)
  *   O_NOFOLLOW and fail, 0.7.0 opens blocking); the id is the fd, as there;
  * - before 0.8.0 (the versions that name the seat "noop") the seat is never
  *   reported as enabled: here it is, at once. */
-#include <fcntl.h>
 struct libseat;
 struct libseat_seat_listener {
     void (*enable_seat)(struct libseat*, void*);

@@ -125,8 +125,15 @@ void LibinputSampling::listen()
     if (!compositorLayout_)
         setLayout(screenLayout(*settings_));
     startAt(last_);
-    auto* devices = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
-    connect(devices, &QSocketNotifier::activated, this, &LibinputSampling::deviceReadable);
+    // The poll of a resting pointer would find nothing: readPointer() is where
+    // the devices last moved it.
+    setRestPollMs(kRestPollMs);
+    devicesNotifier_ = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
+    connect(devicesNotifier_, &QSocketNotifier::activated, this, &LibinputSampling::deviceReadable);
+    // The batches' period bounds what a device's kernel buffer must hold: precise.
+    batch_.setInterval(static_cast<int>(li::DeviceReadPacer::kBatchMs));
+    batch_.setTimerType(Qt::PreciseTimer);
+    connect(&batch_, &QTimer::timeout, this, &LibinputSampling::deviceReadable);
     auto* app = qGuiApp;
     if (app) {
         connect(app, &QGuiApplication::screenAdded, this, &LibinputSampling::screensChanged);
@@ -160,16 +167,36 @@ void LibinputSampling::take(li::CompositorReading r)
     }
 }
 
+// The fd woke, or a batch is due: the devices are read, and the pacing says
+// whether the next read waits for the fd or for the batch timer.
 void LibinputSampling::deviceReadable()
 {
+    const bool batching = readPacer_.read(clock().nowMs(), readDevices()) == li::DeviceReadPacer::Next::Batch;
+    devicesNotifier_->setEnabled(!batching);
+    if (!batching)
+        batch_.stop();
+    else if (!batch_.isActive())
+        batch_.start();
+}
+
+void LibinputSampling::catchUp()
+{
+    if (reader_)
+        readDevices();
+}
+
+bool LibinputSampling::readDevices()
+{
     std::vector<Point> path;
+    bool motion = false;
     reader_->dispatch([&](const li::Motion& m) {
+        motion = true;
         const auto p = m.absolute ? follower_.absolute(m.x, m.y) : follower_.relative(m.x, m.y);
         if (p && (path.empty() ? *p != last_ : *p != path.back()))
             path.push_back(*p);
     });
     if (path.empty())
-        return;
+        return motion;
     moved_ = true;
     // Each push begins with where the pointer was, so its first step counts.
     path.insert(path.begin(), last_);
@@ -179,6 +206,7 @@ void LibinputSampling::deviceReadable()
     // compositor that did not answer has not said them: they are asked again.
     if (settings_->readWhileMoving() && pacer_.due(clock().nowMs()))
         reread();
+    return true;
 }
 
 void LibinputSampling::setLayout(li::OutputLayout layout)

@@ -11,6 +11,7 @@
 #include "libinput_source/compositor_config.h"
 #include "libinput_source/compositor_reading.h"
 #include "libinput_source/compositor_settings.h"
+#include "libinput_source/device_reading.h"
 #include "libinput_source/libinput_reader.h"
 #include "libinput_source/pointer_follower.h"
 
@@ -37,10 +38,14 @@ public:
 private:
     LibinputSampling(Platform& desktop, Clock& clock, libinput_source::Compositor compositor);
     Point readPointer() override { return last_; }
+    // At exit, the motion the devices hold that no read has taken yet.
+    void catchUp() override;
     void listen();
     // Finds the compositor and reads its settings: from the event loop.
     void reachCompositor();
     void deviceReadable();
+    // True when the devices had motion, pushed from where the pointer was.
+    bool readDevices();
     void changesReadable();
     void screensChanged();
     // Reads the compositor's settings, and its layout where it says it, again.
@@ -66,6 +71,12 @@ private:
     libinput_source::RetryDelay retryDelay_{100, 3000};
     Point last_{};       // the pointer's device position: where the next push starts
     bool moved_ = false; // a position was pushed
+    // The devices are read as their events come, or in batches while they come fast.
+    QSocketNotifier* devicesNotifier_ = nullptr;
+    QTimer batch_;
+    libinput_source::DeviceReadPacer readPacer_;
+    // A resting pointer is polled as seldom as on X11 where RECORD reports the motion.
+    static constexpr int kRestPollMs = 5000;
 };
 
 // The libinput source (PointerSourceStart).
