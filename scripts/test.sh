@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 build=${KILOPIX_BUILD_DIR:-build}
-# KILOPIX_TEST_STEPS: which of build, fuzz, ubsan and ctest to run, all by default
-# (CI builds every tier first and then tests them side by side).
-steps=${KILOPIX_TEST_STEPS:-build,fuzz,ubsan,ctest}
+# KILOPIX_TEST_STEPS: which of build, format, fuzz, ubsan and ctest to run, all by
+# default (CI builds every tier first and then tests them side by side).
+steps=${KILOPIX_TEST_STEPS:-build,format,fuzz,ubsan,ctest}
 step() { [[ ",$steps," == *",$1,"* ]]; }
 # Tests mostly wait for servers and compositors, so more run at once than there
 # are cores; KILOPIX_TEST_JOBS overrides.
@@ -31,6 +31,12 @@ fi
 if step build; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON "${launcher[@]}" "${optimised[@]}"
   cmake --build "$build" --parallel "$(nproc)"
+fi
+
+# The sources by .clang-format (checked with the version the style is written for).
+if step format; then
+  scripts/deps.sh format
+  scripts/check-format.sh
 fi
 
 # A short libFuzzer run of the settings reader (bounded; the full suite already
