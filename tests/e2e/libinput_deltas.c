@@ -63,7 +63,8 @@ int main(int argc, char** argv)
             }
             case LIBINPUT_EVENT_POINTER_MOTION: {
                 struct libinput_event_pointer* p = libinput_event_get_pointer_event(ev);
-                printf("delta %llu %.17g %.17g\n", (unsigned long long)libinput_event_pointer_get_time_usec(p),
+                printf("delta %llu %.17g %.17g\n",
+                       (unsigned long long)libinput_event_pointer_get_time_usec(p),
                        libinput_event_pointer_get_dx(p), libinput_event_pointer_get_dy(p));
                 fflush(stdout);
                 break;

@@ -147,16 +147,14 @@ static const char* real_seat_name(struct libseat* seat)
     return real(seat);
 }
 
-const char* libseat_seat_name(struct libseat* seat)
-{
-    return noop_backend() ? "noop" : real_seat_name(seat);
-}
+const char* libseat_seat_name(struct libseat* seat) { return noop_backend() ? "noop" : real_seat_name(seat); }
 
 struct libseat* libseat_open_seat(const struct libseat_seat_listener* listener, void* data)
 {
     static struct libseat* (*real)(const struct libseat_seat_listener*, void*);
     if (!real)
-        real = (struct libseat * (*)(const struct libseat_seat_listener*, void*)) dlsym(RTLD_NEXT, "libseat_open_seat");
+        real = (struct libseat * (*)(const struct libseat_seat_listener*, void*))
+            dlsym(RTLD_NEXT, "libseat_open_seat");
     struct libseat* seat = real(listener, data);
     if (seat && noop_backend() && strcmp(real_seat_name(seat), "noop") == 0)
         listener->enable_seat(seat, data);

@@ -57,8 +57,10 @@ int main(int argc, char** argv)
     do
         XNextEvent(dpy, &ev);
     while (ev.type != MapNotify);
-    if (grab && XGrabPointer(dpy, win, False, PointerMotionMask, GrabModeAsync, GrabModeAsync, None, None,
-                             CurrentTime) != GrabSuccess) {
+    if (grab
+        && XGrabPointer(dpy, win, False, PointerMotionMask, GrabModeAsync, GrabModeAsync, None, None,
+                        CurrentTime)
+               != GrabSuccess) {
         std::fputs("kilopix_warp_window: cannot grab the pointer\n", stderr);
         return 1;
     }

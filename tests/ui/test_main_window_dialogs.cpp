@@ -137,9 +137,18 @@ private slots:
         std::unique_ptr<TSt> stats;
         int aboutMade = 0, statsMade = 0, monitorMade = 0;
         f.makeSecondaryWindowsOnFirstUse({
-            [&] { ++aboutMade; return (about = std::make_unique<TForm2>(&f)).get(); },
-            [&] { ++statsMade; return (stats = std::make_unique<TSt>(&f)).get(); },
-            [&] { ++monitorMade; return nullptr; }, // a maker that fails: the command does nothing
+            [&] {
+                ++aboutMade;
+                return (about = std::make_unique<TForm2>(&f)).get();
+            },
+            [&] {
+                ++statsMade;
+                return (stats = std::make_unique<TSt>(&f)).get();
+            },
+            [&] {
+                ++monitorMade;
+                return nullptr;
+            }, // a maker that fails: the command does nothing
         });
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));

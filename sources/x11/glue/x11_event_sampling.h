@@ -49,7 +49,7 @@ private:
     std::unique_ptr<X11MotionSource> source_;
     QSocketNotifier* motionNotifier_ = nullptr;
     QSocketNotifier* warpNotifier_ = nullptr;
-    QTimer* batchTimer_ = nullptr; // reads what RECORD reported while the pointer moves
+    QTimer* batchTimer_ = nullptr;        // reads what RECORD reported while the pointer moves
     std::unique_ptr<X11WarpWatch> warps_; // none without RECORD: warps show at the slow poll
     bool readQueued_ = false;             // the last read was a recorded position
     bool recordingLost_ = false;          // RECORD's connection broke

@@ -65,7 +65,8 @@ public:
     bool broken() const;
 
 private:
-    X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland, bool touches);
+    X11MotionSource(xcb_connection_t* connection, std::uint32_t root, int xiOpcode, bool xwayland,
+                    bool touches);
     bool drain(bool& touched);
 
     xcb_connection_t* connection_;

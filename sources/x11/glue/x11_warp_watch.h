@@ -57,8 +57,8 @@ public:
     bool takeUntargetedWarp();
 
 private:
-    X11WarpWatch(xcb_connection_t* control, xcb_connection_t* data, std::uint32_t context, unsigned int stream,
-                 const WarpProtocol& protocol, bool motion);
+    X11WarpWatch(xcb_connection_t* control, xcb_connection_t* data, std::uint32_t context,
+                 unsigned int stream, const WarpProtocol& protocol, bool motion);
     // One recorded request of `size` bytes.
     void recorded(const unsigned char* request, std::size_t size, bool swapped);
     void refreshScreenSize();
@@ -71,7 +71,7 @@ private:
     bool motion_;
     RecordedPositions positions_;
     bool untargeted_ = false; // a warp to somewhere the request does not tell
-    bool sizeKnown_ = false; // screen size read during this read()
+    bool sizeKnown_ = false;  // screen size read during this read()
 };
 
 } // namespace kilopix::ui

@@ -15,8 +15,8 @@ namespace kilopix::ui {
 inline xcb_extension_t xinputExtension = {"XInputExtension", 0};
 
 // `bytes` is the whole request, its minor opcode in the second byte.
-inline unsigned int sendRequest(xcb_connection_t* c, xcb_extension_t* extension, void* bytes, std::size_t size,
-                                bool hasReply, bool checked)
+inline unsigned int sendRequest(xcb_connection_t* c, xcb_extension_t* extension, void* bytes,
+                                std::size_t size, bool hasReply, bool checked)
 {
     // XCB wants two spare entries in front of the data.
     iovec parts[3];

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <tuple>
-#include <utility>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kilopix {
@@ -25,10 +25,10 @@ namespace {
 
 using kilopix::Point;
 using kilopix::ui::decodeWarpRequest;
-using kilopix::ui::RecordedWarp;
-using kilopix::ui::WarpProtocol;
 using kilopix::ui::RecordedMotion;
 using kilopix::ui::RecordedPositions;
+using kilopix::ui::RecordedWarp;
+using kilopix::ui::WarpProtocol;
 
 constexpr std::uint32_t kRoot = 0x50d;
 constexpr std::uint32_t kOtherWindow = 0x800003;
@@ -182,9 +182,9 @@ TEST(DecodeWarpRequest, NoScreenSizeYetGivesNoTarget)
 struct SplitCase {
     const char* name;
     std::vector<std::uint32_t> lengths;
-    std::size_t cut = 0;      // bytes left off the end
-    std::size_t wholeCount;   // requests handed over
-    bool whole;               // the data split without a rest
+    std::size_t cut = 0;    // bytes left off the end
+    std::size_t wholeCount; // requests handed over
+    bool whole;             // the data split without a rest
 };
 
 std::vector<unsigned char> recordedData(const SplitCase& c, bool bigEndian)
@@ -248,8 +248,9 @@ TEST(SplitRecordedData, AnImpossibleLongFormLengthStops)
         Request r(8, false);
         r.u16(2, 0).u32(4, units);
         int seen = 0;
-        EXPECT_FALSE(kilopix::ui::forEachRecordedRequest(r.bytes().data(), r.bytes().size(), false,
-                                                         [&seen](const unsigned char*, std::size_t) { ++seen; }))
+        EXPECT_FALSE(
+            kilopix::ui::forEachRecordedRequest(r.bytes().data(), r.bytes().size(), false,
+                                                [&seen](const unsigned char*, std::size_t) { ++seen; }))
             << units;
         EXPECT_EQ(seen, 0);
     }
@@ -300,7 +301,8 @@ TEST(RecordedPositions, MotionWithinOneMillisecondIsItsLastPosition)
     queue.addWarp({5, 5});
     queue.addMotion({{50, 10}, 502});
     queue.addMotion({{10, 10}, 502});
-    EXPECT_EQ(takeAll(queue), (std::vector<Point>{{20, 10}, {30, 10}, {0, 0}, {40, 10}, {5, 5}, {5, 5}, {10, 10}}));
+    EXPECT_EQ(takeAll(queue),
+              (std::vector<Point>{{20, 10}, {30, 10}, {0, 0}, {40, 10}, {5, 5}, {5, 5}, {10, 10}}));
 }
 
 // A move already taken is not merged with a later one of the same millisecond:
@@ -315,8 +317,8 @@ TEST(RecordedPositions, ATakenMoveStaysSampled)
 }
 
 // A recorded core MotionNotify, in our own byte order.
-std::vector<unsigned char> motionEvent(std::uint8_t type, std::uint32_t time, std::uint32_t root, std::int16_t x,
-                                       std::int16_t y, std::uint8_t sameScreen)
+std::vector<unsigned char> motionEvent(std::uint8_t type, std::uint32_t time, std::uint32_t root,
+                                       std::int16_t x, std::int16_t y, std::uint8_t sameScreen)
 {
     std::vector<unsigned char> e(32, 0);
     e[0] = type;
@@ -358,8 +360,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MotionCase{"Motion", motionEvent(6, 1234, kRoot, 640, 480, 1), RecordedMotion{{640, 480}, 1234}},
         MotionCase{"SentBitIgnored", motionEvent(6 | 0x80, 9, kRoot, 1, 2, 1), RecordedMotion{{1, 2}, 9}},
-        MotionCase{"ScreenCorner", motionEvent(6, 0xffffffffu, kRoot, 0, 0, 1), RecordedMotion{{0, 0}, 0xffffffffu}},
-        MotionCase{"NegativeCoordinates", motionEvent(6, 1, kRoot, -1, -32768, 1), RecordedMotion{{-1, -32768}, 1}},
+        MotionCase{"ScreenCorner", motionEvent(6, 0xffffffffu, kRoot, 0, 0, 1),
+                   RecordedMotion{{0, 0}, 0xffffffffu}},
+        MotionCase{"NegativeCoordinates", motionEvent(6, 1, kRoot, -1, -32768, 1),
+                   RecordedMotion{{-1, -32768}, 1}},
         MotionCase{"OnAnotherScreen", motionEvent(6, 1, kOtherWindow, 5, 5, 1), std::nullopt},
         MotionCase{"SameScreenLeftZero", motionEvent(6, 1, kRoot, 5, 5, 0), RecordedMotion{{5, 5}, 1}},
         MotionCase{"ButtonPress", motionEvent(4, 1, kRoot, 5, 5, 1), std::nullopt},

@@ -9,9 +9,9 @@
 
 #include "kilopix/meter_state.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <functional>
 #include <optional>
 
