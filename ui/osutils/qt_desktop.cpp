@@ -81,22 +81,32 @@ int toInt32(qreal v)
 
 } // namespace
 
-QPoint logicalToDevice(QPoint logical)
+namespace {
+
+// A point moved between logical and device pixels by the screen it lies on, as
+// `find` picks it from the screens' areas; unchanged without screens.
+template <class Find, class Map>
+QPoint mapped(QPoint p, Find find, Map map)
 {
     const Screens screens;
     if (screens.count == 0)
-        return logical;
-    const std::size_t i = screenForLogical(screens.span(), fromQPoint(logical), screens.primary);
-    return toQPoint(kilopix::ui::logicalToDevice(screens.areas[i], fromQPoint(logical)));
+        return p;
+    const std::size_t i = find(screens.span(), fromQPoint(p), screens.primary);
+    return toQPoint(map(screens.areas[i], fromQPoint(p)));
+}
+
+} // namespace
+
+QPoint logicalToDevice(QPoint logical)
+{
+    return mapped(logical, screenForLogical,
+                  [](const ScreenArea& screen, Point p) { return kilopix::ui::logicalToDevice(screen, p); });
 }
 
 QPoint deviceToLogical(QPoint device)
 {
-    const Screens screens;
-    if (screens.count == 0)
-        return device;
-    const std::size_t i = screenForDevice(screens.span(), fromQPoint(device), screens.primary);
-    return toQPoint(kilopix::ui::deviceToLogical(screens.areas[i], fromQPoint(device)));
+    return mapped(device, screenForDevice,
+                  [](const ScreenArea& screen, Point p) { return kilopix::ui::deviceToLogical(screen, p); });
 }
 
 int deviceToLogicalLength(int device)
