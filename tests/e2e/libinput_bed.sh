@@ -142,6 +142,9 @@ export WLR_BACKENDS=headless,libinput WLR_RENDERER=pixman LIBSEAT_BACKEND=noop
 if [ -n "${KILOPIX_BED_SWITCHES:-}" ]; then
   mkdir -p "$w/reads"
   export KILOPIX_BED_DEVICE_READS=$w/reads
+  case "$(umockdev-run --version 2>/dev/null)" in
+    0.1[0-7].*) export KILOPIX_BED_DIRECT_READS=1 ;;
+  esac
 fi
 # The probe, on the display the compositor's part exported ("per-output": one
 # window on each output; else one that the compositor makes fullscreen over all).

@@ -47,8 +47,9 @@ static void emulated_rdev(int fd, struct stat* st)
         st->st_rdev = makedev(maj, min);
 }
 
-/* With KILOPIX_BED_DEVICE_READS=DIR, a read of an emulated node goes straight
- * to its pty, as a read of a kernel event node is one system call: umockdev's
+/* With KILOPIX_BED_DEVICE_READS=DIR and KILOPIX_BED_DIRECT_READS=1 (umockdev
+ * 0.17), a read of an emulated node goes straight to its pty, as a read of a
+ * kernel event node is one system call: umockdev's
  * preload hands each read() of a node with emulated ioctls to umockdev-run and
  * waits for its answers twice, so a reader's context switches would count
  * those waits rather than its own wake-ups. The bytes are the same (umockdev-run
@@ -86,7 +87,9 @@ ssize_t read(int fd, void* buf, size_t count)
     char devnum[32];
     if (!dir || !emulated_devnum(fd, devnum, sizeof devnum))
         return real(fd, buf, count);
-    ssize_t n = syscall(SYS_read, fd, buf, count);
+    /* umockdev 0.18 and later replay a script only through their own read():
+     * there the read goes through it (and the switches count its waits too). */
+    ssize_t n = getenv("KILOPIX_BED_DIRECT_READS") ? syscall(SYS_read, fd, buf, count) : real(fd, buf, count);
     if (n < 0 && errno == EAGAIN) {
         int saved = errno;
         uint64_t* reads = device_reads(dir);
