@@ -36,6 +36,17 @@ for tool in "${tools[@]}" umockdev-run:umockdev wayland-scanner:libwayland-bin g
 done
 [ -f /usr/share/wayland-protocols/stable/xdg-shell/xdg-shell.xml ] || unavailable "wayland-protocols is missing"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A 1000 Hz replay needs umockdev 0.17's: later umockdev replay a script only
+# through their own read() of the pty, whose 4 KiB hold about 19 ms of such a
+# mouse, and on a loaded machine a reader that waits longer stalls the replay of
+# both mice (the bed then ends by its time limit, the two totals apart).
+if [ "$1" = fast ]; then
+  case "$(umockdev-run --version 2>/dev/null)" in
+    0.1[0-7].*) ;;
+    *) echo "SKIP: umockdev $(umockdev-run --version 2>/dev/null) cannot replay a 1000 Hz mouse reliably; measured with umockdev 0.17 (Debian 12)" >&2
+       exit 77 ;;
+  esac
+fi
 closed=
 if [ "$1" = closed ]; then
   closed=1
