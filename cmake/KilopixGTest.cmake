@@ -1,7 +1,7 @@
 # kilopix_add_gtest(<name> SOURCES <file>... [LIBS <target>...] [TIMEOUT <seconds>])
-# A GoogleTest suite whose cases CTest lists one by one. A cross-built suite
-# cannot run at build time: CTest lists it through the emulator (Wine) when the
-# tests run. Included per folder: the GTest targets are local to a folder.
+# A GoogleTest suite whose cases CTest lists one by one (cross-built: one test
+# that runs them all through the emulator). With KILOPIX_UNITY_TESTS its files
+# compile as one (CI). Included per folder: the GTest targets are local to a folder.
 #
 # Every table row has a name from its suite's name generator, so a CTest name is
 # "Table/Suite.Case/RowName". NO_PRETTY_VALUES keeps the parameter's bytes out of
@@ -15,10 +15,19 @@ function(kilopix_add_gtest name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main kilopix_warnings)
-  set(discovery DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
-  if(CMAKE_CROSSCOMPILING)
-    list(APPEND discovery DISCOVERY_MODE PRE_TEST)
+  # A suite of many files compiles as one: each file would otherwise parse
+  # GoogleTest and the standard headers anew.
+  if(KILOPIX_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
+  # Cross-built, the suite runs as one test: under Wine every process start costs
+  # about half a second of booting a program, more than most cases take.
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    return()
+  endif()
+  set(discovery DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   # A limit on each case that a hang or a runaway reader cannot pass.
   if(arg_TIMEOUT)
     list(APPEND discovery PROPERTIES TIMEOUT ${arg_TIMEOUT})

@@ -41,7 +41,7 @@ case "${2:-}" in
 esac
 [ $# -le 2 ] || { echo "$usage" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] ||
-  exec sudo --preserve-env=XDG_CACHE_HOME,KILOPIX_DEBIAN_CACHE,KILOPIX_TEST_STEPS,KILOPIX_TEST_JOBS,KILOPIX_TEST_DEBUG_INFO,HOME "$0" "$@"
+  exec sudo --preserve-env=XDG_CACHE_HOME,KILOPIX_DEBIAN_CACHE,KILOPIX_TEST_STEPS,KILOPIX_TEST_JOBS,KILOPIX_TEST_DEBUG_INFO,KILOPIX_TEST_UNITY,HOME "$0" "$@"
 "$top/scripts/deps.sh" debian-root
 . "$top/scripts/lib/debian_root.sh"
 
@@ -62,6 +62,6 @@ stage "build and ctest in the root"
 debian_root_run "$root" "$top" /src \
   env KILOPIX_TEST_SYSTEM_INSTALL=1 KILOPIX_BUILD_DIR="build-debian$release" \
   KILOPIX_TEST_STEPS="${KILOPIX_TEST_STEPS:-build,ctest}" \
-  KILOPIX_TEST_DEBUG_INFO="${KILOPIX_TEST_DEBUG_INFO:-1}" \
+  KILOPIX_TEST_DEBUG_INFO="${KILOPIX_TEST_DEBUG_INFO:-1}" KILOPIX_TEST_UNITY="${KILOPIX_TEST_UNITY:-0}" \
   ${KILOPIX_TEST_JOBS:+KILOPIX_TEST_JOBS="$KILOPIX_TEST_JOBS"} bash /src/scripts/test.sh
 stage "done"

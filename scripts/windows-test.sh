@@ -26,6 +26,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# KILOPIX_TEST_UNITY=1: each GoogleTest suite compiled as one file (CI).
+unity=-DKILOPIX_UNITY_TESTS=$([ "${KILOPIX_TEST_UNITY:-0}" = 1 ] && echo ON || echo OFF)
 
 # Qt for Windows: built once (about 20 minutes on two cores), then taken from the cache.
 stage "Qt for Windows"
@@ -54,7 +56,7 @@ if step build; then
   cmake -S "$top" -B "$build/kilopix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DKILOPIX_SHARED_RUNTIME=ON -DKILOPIX_WINDOWS_QT="$qt" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DGTest_DIR="$gtest/lib/cmake/GTest" "${launcher[@]}" >/dev/null
+    -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DGTest_DIR="$gtest/lib/cmake/GTest" "$unity" "${launcher[@]}" >/dev/null
   cmake --build "$build/kilopix" --parallel "$jobs"
 
   stage "zip and installer"
@@ -107,5 +109,6 @@ xvfb_start 1024x768 || exit 1
 "$KILOPIX_WINE" cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 stage "tests"
-ctest --test-dir "$build/kilopix" --output-on-failure --timeout 120
+# KILOPIX_WINDOWS_TESTS: only the tests whose names match this regular expression.
+ctest --test-dir "$build/kilopix" --output-on-failure --timeout 120 ${KILOPIX_WINDOWS_TESTS:+-R "$KILOPIX_WINDOWS_TESTS"}
 stage "done"

@@ -6,6 +6,7 @@
 #include <ios>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -80,6 +81,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of the entries of `dir`, to see what a step left behind.
+inline std::set<std::string> names(const std::filesystem::path& dir)
+{
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        out.insert(e.path().filename().string());
+    return out;
+}
 
 inline std::string readFixture(std::string_view name)
 {

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FileReadSizes, testing::Values(
 TEST(FileRead, AFileThatGivesNoSizeIsReadWhole)
 {
 #if defined(__linux__)
-    const kilopix::FileRead r = readSmallFile("/proc/self/maps", kMiB);
+    const kilopix::FileRead r = readSmallFile("/proc/self/smaps", kMiB); // a few KiB a mapping
     ASSERT_EQ(r.status, ReadStatus::Read) << r.error;
     EXPECT_GT(r.bytes.size(), 4096u); // more than the first room: the buffer grew
     EXPECT_EQ(r.bytes.back(), '\n');

@@ -62,13 +62,7 @@ std::string contents(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::set<std::string> names(const fs::path& dir)
-{
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        out.insert(e.path().filename().string());
-    return out;
-}
+using kilopix::test::names;
 
 TEST(InstanceLock, ASecondAcquisitionOfTheFolderFailsUntilTheFirstIsReleased)
 {
@@ -251,7 +245,7 @@ struct RunCase {
 
 const char* nothing(const Places&) { return nullptr; }
 
-const char* rootOnly() { return ::geteuid() == 0 ? nullptr : "needs root"; }
+const char* needsRoot() { return ::geteuid() == 0 ? nullptr : "needs root"; }
 
 const RunCase kRunCases[] = {
     {"SameFolderSamePath", nothing, "x/pixtrack.ini", true},
@@ -277,7 +271,7 @@ const RunCase kRunCases[] = {
      "y/pixtrack.ini", true},
     {"SameFolderThroughABindMount",
      [](const Places& p) -> const char* {
-         if (const char* why = rootOnly())
+         if (const char* why = needsRoot())
              return why;
          fs::create_directory(p.folder("z"));
          if (::mount(p.folder("x").c_str(), p.folder("z").c_str(), nullptr, MS_BIND, nullptr) != 0)
@@ -341,7 +335,7 @@ struct WriterCase {
 // The file and the folders open to everyone.
 const char* openToAll(const Places& p)
 {
-    if (const char* why = rootOnly())
+    if (const char* why = needsRoot())
         return why;
     for (const fs::path& f : {p.dir.path(), p.folder("x"), p.folder("y"), p.file("x")})
         fs::permissions(f, fs::perms::all);
@@ -422,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SecondWriter, testing::ValuesIn(kWriterCases),
 // Abstract sockets belong to a network namespace; a file lock does not.
 TEST(InstanceLock, ARunInAnotherNetworkNamespaceIsRefused)
 {
-    if (const char* why = rootOnly())
+    if (const char* why = needsRoot())
         GTEST_SKIP() << why;
     Places p;
     const InstanceLock first = p.acquire(p.file("x"));
@@ -477,7 +471,7 @@ class Blocker : public testing::TestWithParam<BlockerCase> {};
 TEST_P(Blocker, DoesNotHoldTheRunOff)
 {
     const BlockerCase& c = GetParam();
-    if (const char* why = rootOnly())
+    if (const char* why = needsRoot())
         GTEST_SKIP() << why;
     Places p;
     fs::permissions(p.file("x"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
@@ -530,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Blocker, testing::ValuesIn(kBlockerCases),
 // None of it stops this user's run.
 TEST(InstanceLock, AnotherUserCannotBlock)
 {
-    if (const char* why = rootOnly())
+    if (const char* why = needsRoot())
         GTEST_SKIP() << why;
     if (::system("command -v setpriv >/dev/null && command -v flock >/dev/null") != 0)
         GTEST_SKIP() << "needs setpriv and flock";

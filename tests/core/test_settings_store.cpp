@@ -45,13 +45,7 @@ std::string readFile(const fs::path& p)
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-std::set<std::string> names(const fs::path& dir)
-{
-    std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        out.insert(e.path().filename().string());
-    return out;
-}
+using kilopix::test::names;
 
 // The folder of one case: the settings file's name is work/pixtrack.ini, and
 // other/ is a second folder a link can point into.

@@ -174,6 +174,7 @@ sys.exit(0 if schema and schema.has_key("experimental-features") else 1)'; then
   export NO_AT_BRIDGE=1
   gnome-shell --headless --wayland --virtual-monitor "$GNOME_WIDTH"x"$GNOME_HEIGHT" --wayland-display "$WAYLAND_DISPLAY" \
     >"$E2E_DIR/shell.log" 2>&1 &
+  GNOME_SHELL_PID=$!
   GNOME_PIDS+=($!)
 
   mkfifo "$E2E_DIR/pointer.in" "$E2E_DIR/pointer.out"

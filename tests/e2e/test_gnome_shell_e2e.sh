@@ -18,16 +18,25 @@ binary=$1 extension=$2 case=$3
 
 # Kilopix as a GNOME Wayland session starts it: its windows go through the shell's
 # Xwayland, and the bar opens where the file puts it. (On the scaled monitors the
-# windows need no display: only the count is checked there.)
+# windows need no display: only the count is checked there, as where the shell is
+# busy at the start.)
 start_kilopix() {
   e2e_write_settings 0.000000 0 0 0 300 250 0 25.000000 0
-  if [ "$GNOME_SCALE" = 1 ]; then
+  if [ "$GNOME_SCALE" = 1 ] && [ -z "${GNOME_BUSY_START:-}" ]; then
     need_tool xdotool xdotool
     need_tool xwininfo x11-utils
     gnome_xwayland
     e2e_start
     e2e_until 30 gnome_bar_at 300 250 || e2e_fail "the bar is not shown at 300, 250 on Xwayland"
     echo "ok: the bar is shown at 300, 250 through Xwayland"
+  elif [ -n "${GNOME_BUSY_START:-}" ]; then
+    # A shell too busy to answer while Kilopix starts (stopped past Kilopix's 3 s
+    # question, as at a heavy login): counting must still begin. (Offscreen: no
+    # window waits for the stopped shell.)
+    kill -STOP "$GNOME_SHELL_PID"
+    e2e_start QT_QPA_PLATFORM=offscreen
+    sleep 5
+    kill -CONT "$GNOME_SHELL_PID"
   else
     e2e_start QT_QPA_PLATFORM=offscreen
   fi
@@ -101,6 +110,10 @@ MOVES
     e2e_fail "a notice about the extension although it runs"
   fi
   echo "ok: no notice about the extension"
+  if [ -n "${GNOME_BUSY_START:-}" ]; then
+    grep -q 'did not say within' "$E2E_DIR/stderr.log" || e2e_fail "Kilopix was answered although the shell was stopped"
+    echo "ok: counted although the shell did not answer at the start"
+  fi
 elif [ "$case" = missing ]; then
   gnome_setup "$binary" "$extension" missing
   start_kilopix

@@ -6,6 +6,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QVariantMap>
 
@@ -32,6 +34,47 @@ QDBusMessage extensionsCall(const char* method)
     return call;
 }
 
+// Asks the extension where the pointer is: it answers with a Positions signal
+// after any queued ones, so the first move after the start counts. An extension
+// without the method (an older one) answers with an error, and then the count
+// starts at the first move.
+void askForReport(QDBusConnection& bus)
+{
+    bus.asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Shell"), QString::fromLatin1(compositor::kPointerPath),
+        QString::fromLatin1(compositor::kPointerInterface), QString::fromLatin1(compositor::kReportMember)));
+}
+
+// No answer in time: the shell is busy (at login, on a loaded machine), not absent.
+bool answeredLate(const QDBusError& error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
+           || error.type() == QDBusError::TimedOut;
+}
+
+// Once a busy shell answers, what it says of a disabled or broken extension goes
+// to standard error: the positions it would send never come then.
+void askStateAgain(QDBusConnection& bus)
+{
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(extensionsCall("GetExtensionInfo")));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher* w) {
+        const QDBusPendingReply<QVariantMap> reply = *w;
+        w->deleteLater();
+        if (reply.isError())
+            return;
+        bool isNumber = false;
+        const double value = reply.value().value(QStringLiteral("state")).toDouble(&isNumber);
+        const gnome::ExtensionState s =
+            gnome::stateFromShell(isNumber ? std::optional<double>(value) : std::nullopt);
+        if (s == gnome::ExtensionState::Enabled)
+            return;
+        const NoticeReport n =
+            gnome::extensionNotice(s, config::gnomeExtensionUuid,
+                                   reply.value().value(QStringLiteral("error")).toString().toStdString());
+        std::fputs(n.log.c_str(), stderr);
+    });
+}
+
 } // namespace
 
 bool GnomeShellExtension::sessionFits() const
@@ -43,7 +86,8 @@ bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>&
 {
     const QDBusReply<QVariantMap> info =
         bus.call(extensionsCall("GetExtensionInfo"), QDBus::Block, kCallTimeoutMs);
-    if (!info.isValid()) {
+    const bool late = !info.isValid() && answeredLate(info.error());
+    if (!info.isValid() && !late) {
         // Something owns the name but is no GNOME Shell with extensions: not ours.
         std::fprintf(stderr, "kilopix: org.gnome.Shell does not say how its extensions stand (%s)\n",
                      info.error().message().toLocal8Bit().constData());
@@ -62,6 +106,16 @@ bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>&
             gnome::kKilopixBusName);
         return false;
     }
+    if (late) {
+        // Listened to as a running extension; its positions count once they come.
+        std::fprintf(stderr,
+                     "kilopix: GNOME Shell did not say within %d s how its extensions stand; its "
+                     "extension's positions count as soon as they come\n",
+                     kCallTimeoutMs / 1000);
+        askForReport(bus);
+        askStateAgain(bus);
+        return true;
+    }
     const QVariantMap& fields = info.value();
     std::optional<double> state;
     bool isNumber = false;
@@ -70,15 +124,8 @@ bool GnomeShellExtension::setUp(QDBusConnection& bus, std::vector<NoticeReport>&
         state = value;
     const gnome::ExtensionState s = gnome::stateFromShell(state);
     if (s == gnome::ExtensionState::Enabled) {
-        // The extension reports only moves: asked, it sends where the pointer is
-        // now, as a Positions signal after any queued ones, so the first move after
-        // the start counts. The subscription is in place already; an extension
-        // without the method (an older one) answers with an error, and then the
-        // count starts at the first move, as before.
-        bus.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"),
-                                                     QString::fromLatin1(compositor::kPointerPath),
-                                                     QString::fromLatin1(compositor::kPointerInterface),
-                                                     QString::fromLatin1(compositor::kReportMember)));
+        // The extension reports only moves; the subscription is in place already.
+        askForReport(bus);
         return true;
     }
 

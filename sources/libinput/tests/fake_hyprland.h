@@ -16,15 +16,15 @@
 #include <unistd.h>
 #include <utility>
 
-// A socket bound and listening at `path`, or -1.
-inline int listenAt(const std::string& path)
+// A socket bound and listening at `path` (with room for `backlog` connections), or -1.
+inline int listenAt(const std::string& path, int backlog = 8)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strcpy(addr.sun_path, path.c_str());
     if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0
-        || ::listen(fd, 8) != 0) {
+        || ::listen(fd, backlog) != 0) {
         if (fd >= 0)
             ::close(fd);
         return -1;

@@ -10,6 +10,8 @@
 #include "libinput_source/sway_ipc_frame.h"
 #include "shared/unix_socket.h"
 
+#include "fake_hyprland.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -77,16 +79,6 @@ int boundAt(const std::string& path)
     if (fd >= 0)
         ::close(fd);
     return -1;
-}
-
-int listenAt(const std::string& path, int backlog = 8)
-{
-    const int fd = boundAt(path);
-    if (fd >= 0 && ::listen(fd, backlog) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // The connections the kernel queued for `listener` and what each sent, taken

@@ -3,6 +3,8 @@
 
 #include "libinput_source/device_path.h"
 
+#include "test_outputs.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -44,9 +46,7 @@ TEST_P(Path, MapsEachPosition)
     EXPECT_EQ(got, c.device);
 }
 
-const std::vector<Output> kOne{{"A", 0, 0, 1280, 720, 1.0}};
 const std::vector<Output> kScaled{{"B", 100, 50, 1280, 720, 2.0}};
-const std::vector<Output> kTwoScales{{"A", 0, 0, 1280, 720, 1.0}, {"B", 1280, 0, 1280, 720, 2.0}};
 const std::vector<Output> kFractional{{"C", 0, 0, 1024, 768, 1.25}};
 
 INSTANTIATE_TEST_SUITE_P(

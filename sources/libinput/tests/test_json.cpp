@@ -32,7 +32,7 @@ TEST_P(Json, AcceptsOnlyTheGrammar)
     EXPECT_EQ(parseJson(GetParam().text).has_value(), GetParam().accepted) << GetParam().text;
 }
 
-std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nestedArrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Json,
@@ -40,8 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"EmptyObject", "{}", true}, JsonCase{"EmptyArray", " [ ] ", true},
         JsonCase{"Scalars", R"([true,false,null,0,-0,1.5,-2e3,1E+2,"x"])", true},
         JsonCase{"Escapes", R"(["\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00"])", true},
-        JsonCase{"RawUtf8", "[\"Příliš žluťoučký\"]", true}, JsonCase{"DepthAtTheLimit", nested(33), true},
-        JsonCase{"DepthBeyondTheLimit", nested(34), false}, JsonCase{"Empty", "", false},
+        JsonCase{"RawUtf8", "[\"Příliš žluťoučký\"]", true},
+        JsonCase{"DepthAtTheLimit", nestedArrays(33), true},
+        JsonCase{"DepthBeyondTheLimit", nestedArrays(34), false}, JsonCase{"Empty", "", false},
         JsonCase{"OnlySpace", "  ", false}, JsonCase{"TrailingText", "{} x", false},
         JsonCase{"TwoValues", "{} {}", false}, JsonCase{"TrailingComma", "[1,]", false},
         JsonCase{"TrailingCommaInObject", R"({"a":1,})", false},

@@ -21,7 +21,7 @@ using kilopix::libinput_source::AccelProfile;
 using kilopix::libinput_source::AccelSettings;
 using kilopix::libinput_source::PlacementRules;
 
-struct DeviceCase {
+struct LabwcDeviceCase {
     const char* name;
     const char* deviceName;
     labwc::DeviceKind kind;
@@ -29,9 +29,9 @@ struct DeviceCase {
 };
 
 // The row's name, not its bytes, in test names and failure messages.
-void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LabwcDeviceCase& c, std::ostream* os) { *os << c.name; }
 
-class LabwcDevice : public testing::TestWithParam<DeviceCase> {};
+class LabwcDevice : public testing::TestWithParam<LabwcDeviceCase> {};
 
 TEST_P(LabwcDevice, GetsTheCategoryLabwcPicks)
 {
@@ -44,16 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
     Fixture, LabwcDevice,
     testing::Values(
         // "0,3": labwc takes a comma as the decimal mark too, and keeps a float.
-        DeviceCase{"TouchpadCategory", "ELAN Touchpad", labwc::DeviceKind::Touchpad,
-                   AccelSettings{AccelProfile::Flat, static_cast<double>(0.3f)}},
-        DeviceCase{"NonTouchFromAttributes", "Some Mouse", labwc::DeviceKind::NonTouch,
-                   AccelSettings{AccelProfile::Flat, 0.5}},
+        LabwcDeviceCase{"TouchpadCategory", "ELAN Touchpad", labwc::DeviceKind::Touchpad,
+                        AccelSettings{AccelProfile::Flat, static_cast<double>(0.3f)}},
+        LabwcDeviceCase{"NonTouchFromAttributes", "Some Mouse", labwc::DeviceKind::NonTouch,
+                        AccelSettings{AccelProfile::Flat, 0.5}},
         // Two categories name it (in other cases): the last one wins, alone.
-        DeviceCase{"NamedCategoryBeatsItsKind", "Logitech USB Receiver Mouse", labwc::DeviceKind::NonTouch,
-                   AccelSettings{AccelProfile::Adaptive, std::nullopt}},
+        LabwcDeviceCase{"NamedCategoryBeatsItsKind", "Logitech USB Receiver Mouse",
+                        labwc::DeviceKind::NonTouch, AccelSettings{AccelProfile::Adaptive, std::nullopt}},
         // Its empty pointerSpeed and unknown accelProfile are ignored: libinput's defaults.
-        DeviceCase{"TouchCategoryWithNothingValid", "Wacom Pen", labwc::DeviceKind::Touch, AccelSettings{}}),
-    [](const testing::TestParamInfo<DeviceCase>& i) { return std::string(i.param.name); });
+        LabwcDeviceCase{"TouchCategoryWithNothingValid", "Wacom Pen", labwc::DeviceKind::Touch,
+                        AccelSettings{}}),
+    [](const testing::TestParamInfo<LabwcDeviceCase>& i) { return std::string(i.param.name); });
 
 TEST(LabwcRc, TheDefaultCategoryIsTheFallback)
 {
@@ -160,15 +161,15 @@ INSTANTIATE_TEST_SUITE_P(
         CandidatesCase{"RelativeAndEmptyFoldersSkipped", "rel", "", "x::/c", {"/c/labwc/rc.xml"}}),
     [](const testing::TestParamInfo<CandidatesCase>& i) { return std::string(i.param.name); });
 
-struct VersionCase {
+struct LabwcVersionCase {
     const char* name;
     const char* version; // LABWC_VER
     PlacementRules rules;
 };
 
-void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LabwcVersionCase& c, std::ostream* os) { *os << c.name; }
 
-class LabwcVersion : public testing::TestWithParam<VersionCase> {};
+class LabwcVersion : public testing::TestWithParam<LabwcVersionCase> {};
 
 TEST_P(LabwcVersion, GivesThePlacementRulesOfItsWlroots)
 {
@@ -177,21 +178,21 @@ TEST_P(LabwcVersion, GivesThePlacementRulesOfItsWlroots)
 
 INSTANTIATE_TEST_SUITE_P(
     Versions, LabwcVersion,
-    testing::Values(VersionCase{"NoneSaid", "", PlacementRules::Wlroots015},
-                    VersionCase{"Labwc07", "0.7.4", PlacementRules::Wlroots015},
-                    VersionCase{"Labwc083", "0.8.3", PlacementRules::Wlroots018},
-                    VersionCase{"Labwc08WithoutPatch", "0.8", PlacementRules::Wlroots018},
-                    VersionCase{"Labwc092", "0.9.2", PlacementRules::Wlroots020},
-                    VersionCase{"Labwc09WithoutPatch", "0.9", PlacementRules::Wlroots020},
-                    VersionCase{"Labwc093TellsTheLastPixelWhole", "0.9.3", PlacementRules::Labwc093},
-                    VersionCase{"Labwc020", "0.20.2", PlacementRules::Labwc093},
-                    VersionCase{"DevelopmentBuild", "0.20.0-dev", PlacementRules::Labwc093},
-                    VersionCase{"Major1", "1.0.0", PlacementRules::Labwc093},
-                    VersionCase{"FourParts", "0.9.3.1", PlacementRules::Wlroots015},
-                    VersionCase{"NoMinor", "0", PlacementRules::Wlroots015},
-                    VersionCase{"NotANumber", "zero.eight", PlacementRules::Wlroots015},
-                    VersionCase{"TrailingWord", "0.20beta", PlacementRules::Wlroots015},
-                    VersionCase{"Negative", "-1.9", PlacementRules::Wlroots015}),
-    [](const testing::TestParamInfo<VersionCase>& i) { return std::string(i.param.name); });
+    testing::Values(LabwcVersionCase{"NoneSaid", "", PlacementRules::Wlroots015},
+                    LabwcVersionCase{"Labwc07", "0.7.4", PlacementRules::Wlroots015},
+                    LabwcVersionCase{"Labwc083", "0.8.3", PlacementRules::Wlroots018},
+                    LabwcVersionCase{"Labwc08WithoutPatch", "0.8", PlacementRules::Wlroots018},
+                    LabwcVersionCase{"Labwc092", "0.9.2", PlacementRules::Wlroots020},
+                    LabwcVersionCase{"Labwc09WithoutPatch", "0.9", PlacementRules::Wlroots020},
+                    LabwcVersionCase{"Labwc093TellsTheLastPixelWhole", "0.9.3", PlacementRules::Labwc093},
+                    LabwcVersionCase{"Labwc020", "0.20.2", PlacementRules::Labwc093},
+                    LabwcVersionCase{"DevelopmentBuild", "0.20.0-dev", PlacementRules::Labwc093},
+                    LabwcVersionCase{"Major1", "1.0.0", PlacementRules::Labwc093},
+                    LabwcVersionCase{"FourParts", "0.9.3.1", PlacementRules::Wlroots015},
+                    LabwcVersionCase{"NoMinor", "0", PlacementRules::Wlroots015},
+                    LabwcVersionCase{"NotANumber", "zero.eight", PlacementRules::Wlroots015},
+                    LabwcVersionCase{"TrailingWord", "0.20beta", PlacementRules::Wlroots015},
+                    LabwcVersionCase{"Negative", "-1.9", PlacementRules::Wlroots015}),
+    [](const testing::TestParamInfo<LabwcVersionCase>& i) { return std::string(i.param.name); });
 
 } // namespace

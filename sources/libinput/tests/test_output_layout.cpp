@@ -4,6 +4,8 @@
 
 #include "libinput_source/output_layout.h"
 
+#include "test_outputs.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -21,13 +23,9 @@ using kilopix::libinput_source::Output;
 using kilopix::libinput_source::OutputLayout;
 using kilopix::libinput_source::PlacementRules;
 
-const std::vector<Output> kOne{{"A", 0, 0, 1280, 720, 1.0}};
-// A scale-1 output and, to its right, a scale-2 one of the same logical size.
-const std::vector<Output> kTwoScales{{"A", 0, 0, 1280, 720, 1.0}, {"B", 1280, 0, 1280, 720, 2.0}};
 // An L: the right output is taller, so below the left one there is nothing.
 const std::vector<Output> kL{{"A", 0, 0, 1280, 720, 1.0}, {"B", 1280, 0, 1280, 1024, 1.5}};
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // wlroots 0.18's far edge: 1/65536 inside.
 constexpr double kInside = 1 / 65536.0;

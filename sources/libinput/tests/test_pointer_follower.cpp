@@ -4,6 +4,8 @@
 
 #include "libinput_source/pointer_follower.h"
 
+#include "test_outputs.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,11 +23,7 @@ using kilopix::libinput_source::Output;
 using kilopix::libinput_source::OutputLayout;
 using kilopix::libinput_source::PointerFollower;
 
-const std::vector<Output> kOne{{"A", 0, 0, 1280, 720, 1.0}};
-const std::vector<Output> kTwoScales{{"A", 0, 0, 1280, 720, 1.0}, {"B", 1280, 0, 1280, 720, 2.0}};
 const std::vector<Output> kScaledFirst{{"B", 0, 0, 1280, 720, 2.0}};
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Step {
     bool absolute;

@@ -30,7 +30,7 @@ TEST_P(Xml, AcceptsOnlyWellFormedDocuments)
     EXPECT_EQ(parseXml(GetParam().text).has_value(), GetParam().accepted) << GetParam().text;
 }
 
-std::string nested(int depth)
+std::string nestedElements(int depth)
 {
     std::string s;
     for (int i = 0; i < depth; ++i)
@@ -49,10 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"AttributesBothQuotes", "<r a=\"1\" b='2'/>", true},
         XmlCase{"References", "<r>&lt;&gt;&amp;&quot;&apos;&#65;&#x42;</r>", true},
         XmlCase{"Cdata", "<r><![CDATA[<not markup>]]></r>", true},
-        XmlCase{"DepthAtTheLimit", nested(33), true}, XmlCase{"DepthBeyondTheLimit", nested(34), false},
-        XmlCase{"Empty", "", false}, XmlCase{"TextOnly", "hello", false},
-        XmlCase{"TwoRoots", "<a/><b/>", false}, XmlCase{"TextAfterRoot", "<a/>x", false},
-        XmlCase{"Mismatched", "<a><b></a></b>", false}, XmlCase{"Unclosed", "<a><b></b>", false},
+        XmlCase{"DepthAtTheLimit", nestedElements(33), true},
+        XmlCase{"DepthBeyondTheLimit", nestedElements(34), false}, XmlCase{"Empty", "", false},
+        XmlCase{"TextOnly", "hello", false}, XmlCase{"TwoRoots", "<a/><b/>", false},
+        XmlCase{"TextAfterRoot", "<a/>x", false}, XmlCase{"Mismatched", "<a><b></a></b>", false},
+        XmlCase{"Unclosed", "<a><b></b>", false},
         XmlCase{"Doctype", "<!DOCTYPE r [<!ENTITY x \"y\">]><r>&x;</r>", false},
         XmlCase{"UnknownEntity", "<r>&nbsp;</r>", false}, XmlCase{"BareAmpersand", "<r>a & b</r>", false},
         XmlCase{"LessThanInAttribute", "<r a=\"<\"/>", false},
