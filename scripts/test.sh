@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 build=${KILOPIX_BUILD_DIR:-build}
 # KILOPIX_TEST_STEPS: which of build, format, fuzz, ubsan and ctest to run, all by
-# default (CI builds every tier first and then tests them side by side).
+# default (CI builds every tier first and then tests them side by side). ctest is
+# the two steps unit (every test but the end-to-end ones) and e2e (those alone),
+# which CI runs apart.
 steps=${KILOPIX_TEST_STEPS:-build,format,fuzz,ubsan,ctest}
 step() { [[ ",$steps," == *",$1,"* ]]; }
 # Tests mostly wait for servers and compositors, so more run at once than there
@@ -75,4 +77,7 @@ fi
 
 if step ctest; then
   ctest --test-dir "$build" --output-on-failure --timeout 300 --parallel "$jobs"
+else
+  if step unit; then ctest --test-dir "$build" --output-on-failure --timeout 300 --parallel "$jobs" -E '^e2e\.'; fi
+  if step e2e; then ctest --test-dir "$build" --output-on-failure --timeout 300 --parallel "$jobs" -R '^e2e\.'; fi
 fi
