@@ -131,7 +131,7 @@ record() { # rep who what: the fields of measure from standard input
   echo "$1 $2 $3 ${v[*]}" >>"$results"
 }
 kwin_version=$(dpkg-query -W -f='${Version}' kwin-wayland 2>/dev/null || echo unknown)
-echo "KWin $kwin_version, Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknown);" \
+echo "KWin $kwin_version, Qt $(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1);" \
   "$reps repetitions; rest $rest s, moving $secs s at each of $rates moves/s;" \
   "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for rep in $(seq "$reps"); do

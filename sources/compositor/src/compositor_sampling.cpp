@@ -33,6 +33,12 @@ CompositorSampling::CompositorSampling(Platform& desktop, Clock& clock)
 // The backend goes first: nothing is delivered to a sampling on its way out.
 CompositorSampling::~CompositorSampling() { backend_.reset(); }
 
+void CompositorSampling::catchUp()
+{
+    if (backend_)
+        backend_->catchUp();
+}
+
 void CompositorSampling::batchArrived(const LogicalBatch& batch)
 {
     const std::vector<Point> device = mapper_.toDevice(batch);
