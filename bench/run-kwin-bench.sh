@@ -11,7 +11,9 @@
 # CPU is utime + stime from /proc/PID/stat (clock ticks, all threads) over fixed
 # windows; at rest, where a tick is more than the whole figure, also the run time
 # the scheduler counted (/proc/PID/task/*/schedstat). Context switches (voluntary
-# and not) are summed over all threads from /proc/PID/task/*/status.
+# and not) are summed over all threads from /proc/PID/task/*/status. The script
+# runs on KWin's main thread, so its run time is shown apart from the rendering
+# threads' (llvmpipe), whose share swings most with the machine's load.
 #
 # Usage: bench/run-kwin-bench.sh
 #   KILOPIX_BENCH_SECONDS      length of each moving window (default 10)
@@ -37,7 +39,7 @@ secs=${KILOPIX_BENCH_SECONDS:-10}
 rest=${KILOPIX_BENCH_REST_SECONDS:-20}
 reps=${KILOPIX_BENCH_REPS:-3}
 rates=${KILOPIX_BENCH_RATES:-125 1000}
-build=${KILOPIX_BENCH_BUILD_DIR:-$top/build-kwin-bench}
+build=$(realpath -m "${KILOPIX_BENCH_BUILD_DIR:-$top/build-kwin-bench}")
 perf_dir=${KILOPIX_BENCH_PERF:-}
 
 "$top/scripts/deps.sh" test
@@ -71,7 +73,7 @@ kwin_pid=$KWIN_PID
 . "$top/bench/lib/cpu.sh"
 tick_ns=$((1000000000 / $(getconf CLK_TCK)))
 # utime + stime of all threads, in nanoseconds (clock-tick resolution).
-ticks_ns() { awk -v t="$tick_ns" '{ sub(/^.*\) /, ""); print ($12 + $13) * t }' "/proc/$1/stat"; }
+ticks_ns() { awk -v t="$tick_ns" '{ sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * t }' "/proc/$1/stat"; }
 
 # Alternating (3, 4) and (-3, -4): 5 px a move, the pointer stays near the middle.
 for rate in $rates; do
@@ -89,8 +91,10 @@ moving() { # rate: prints the moves per second reached
 
 # Over `action`: for KWin and (when it runs) Kilopix, CPU by utime + stime and by
 # the scheduler, in ns, and context switches; then the window's length in ns.
-sample() { # pid|"": prints ticks_ns run_ns switches
-  if [ -z "$1" ]; then echo "0 0 0"; else echo "$(ticks_ns "$1") $(cpu_ns "$1") $(ctx_switches "$1")"; fi
+sample() { # pid|"": prints ticks_ns run_ns switches main_thread_run_ns
+  if [ -z "$1" ]; then echo "0 0 0 0"; else
+    echo "$(ticks_ns "$1") $(cpu_ns "$1") $(ctx_switches "$1") $(read -r run _ <"/proc/$1/task/$1/schedstat"; echo "$run")"
+  fi
 }
 measure() { # action...
   local k0 a0 k1 a1 t0 t1
@@ -101,7 +105,7 @@ measure() { # action...
   t1=$(now_ns)
   read -r -a k1 < <(sample "$kwin_pid")
   read -r -a a1 < <(sample "$app_pid")
-  echo "$((k1[0] - k0[0])) $((k1[1] - k0[1])) $((k1[2] - k0[2])) $((a1[0] - a0[0])) $((a1[1] - a0[1])) $((a1[2] - a0[2])) $((t1 - t0))"
+  echo "$((k1[0] - k0[0])) $((k1[1] - k0[1])) $((k1[2] - k0[2])) $((a1[0] - a0[0])) $((a1[1] - a0[1])) $((a1[2] - a0[2])) $((t1 - t0)) $((k1[3] - k0[3]))"
 }
 
 loaded() { [ "$(kwin_call isScriptLoaded "string:kilopix-$1" | awk '{print $NF}')" = true ]; }
@@ -146,11 +150,11 @@ for rep in $(seq "$reps"); do
     sent=0
     for rate in $rates; do
       if [ -n "$perf_dir" ] && [ "$rep" = 1 ] && [ "$who" != kilopix ] && [ "$rate" = "${rates##* }" ]; then
-        perf record -g -q -o "$perf_dir/kwin-$who.data" -p "$kwin_pid" 2>/dev/null &
+        perf record -g -q -o "$perf_dir/kwin-$who.data" -p "$kwin_pid" 2>"$perf_dir/kwin-$who.log" &
         perf_pid=$!
         sleep 0.5
         measure moving "$rate" | record "$rep" "$who" "move$rate"
-        kill -INT "$perf_pid"
+        kill -INT "$perf_pid" 2>/dev/null || echo "perf record ended early: $(cat "$perf_dir/kwin-$who.log")" >&2
         wait "$perf_pid" || true
       else
         measure moving "$rate" | record "$rep" "$who" "move$rate"
@@ -169,10 +173,10 @@ done
 [ -z "${KILOPIX_BENCH_KEEP:-}" ] || cp "$results" "$KILOPIX_BENCH_KEEP"
 
 # The median over the repetitions of an expression of one row's fields:
-# k_tick k_run k_ctx a_tick a_run a_ctx ns, or a single value v.
+# k_tick k_run k_ctx a_tick a_run a_ctx ns k_main, or a single value v.
 median() { # who what awk-expression
   awk -v p="$1" -v m="$2" '$2 == p && $3 == m {
-      k_tick = $4; k_run = $5; k_ctx = $6; a_tick = $7; a_run = $8; a_ctx = $9; ns = $10; v = $4
+      k_tick = $4; k_run = $5; k_ctx = $6; a_tick = $7; a_run = $8; a_ctx = $9; ns = $10; k_main = $11; v = $4
       print '"$3"' }' "$results" | sort -g |
     awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
@@ -194,6 +198,7 @@ for rate in $rates; do
   base=$(median alone "move$rate" "100 * k_tick / ns")
   added() { awk -v b="$base" -v w="$(median "$1" "move$rate" "100 * k_tick / ns")" 'BEGIN { if (b > 0) printf "%+.1f %%", 100 * (w - b) / b; else print "-" }'; }
   echo "| KWin CPU added, of KWin's own for this motion | | $(added kilopix) | $(added offscreen) |"
+  echo "| KWin's main thread (the script's), scheduler's run time | $(pct alone "move$rate" k_main) % | $(pct kilopix "move$rate" k_main) % | $(pct offscreen "move$rate" k_main) % |"
   echo "| KWin context switches per 1,000 moves | $(f "$(median alone "move$rate" "k_ctx * 1000 / $n")" 0) | $(f "$(median kilopix "move$rate" "k_ctx * 1000 / $n")" 0) | $(f "$(median offscreen "move$rate" "k_ctx * 1000 / $n")" 0) |"
   echo "| Kilopix CPU while moving | | $(pct kilopix "move$rate" a_tick) % | $(pct offscreen "move$rate" a_tick) % |"
   echo "| Kilopix context switches per 1,000 moves; a second | | $(f "$(median kilopix "move$rate" "a_ctx * 1000 / $n")" 0); $(f "$(median kilopix "move$rate" "a_ctx * 1e9 / ns")" 0) | $(f "$(median offscreen "move$rate" "a_ctx * 1000 / $n")" 0); $(f "$(median offscreen "move$rate" "a_ctx * 1e9 / ns")" 0) |"

@@ -146,9 +146,12 @@ constexpr std::string_view kTemplate =
         callDBus(owner, "@PATH@", "@INTERFACE@", "@HOLD@", answered);
     }
 
+    // The least per event: no global name looked up, no method called.
+    var ws = workspace;
     function moved() {
-        var p = workspace.cursorPos;
-        queue.push(p.x, p.y);
+        var p = ws.cursorPos;
+        queue[queue.length] = p.x;
+        queue[queue.length] = p.y;
         if (!armed) {
             armed = true;
             timer.start();
