@@ -135,7 +135,7 @@ record() { # rep who what: the fields of measure from standard input
   echo "$1 $2 $3 ${v[*]}" >>"$results"
 }
 kwin_version=$(dpkg-query -W -f='${Version}' kwin-wayland 2>/dev/null || echo unknown)
-echo "KWin $kwin_version, Qt $(dpkg-query -W -f='${Version}\n' 'libqt6core6*' 2>/dev/null | head -n 1);" \
+echo "KWin $kwin_version, Qt $(dpkg-query -W -f='${db:Status-Abbrev} ${Version}\n' 'libqt6core6*' 2>/dev/null | awk '/^ii/ { print $2; exit }');" \
   "$reps repetitions; rest $rest s, moving $secs s at each of $rates moves/s;" \
   "$(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for rep in $(seq "$reps"); do
@@ -199,6 +199,9 @@ for rate in $rates; do
   added() { awk -v b="$base" -v w="$(median "$1" "move$rate" "100 * k_tick / ns")" 'BEGIN { if (b > 0) printf "%+.1f %%", 100 * (w - b) / b; else print "-" }'; }
   echo "| KWin CPU added, of KWin's own for this motion | | $(added kilopix) | $(added offscreen) |"
   echo "| KWin's main thread (the script's), scheduler's run time | $(pct alone "move$rate" k_main) % | $(pct kilopix "move$rate" k_main) % | $(pct offscreen "move$rate" k_main) % |"
+  # Per move: where KWin reached fewer moves in one run, the percentages differ by that too.
+  us() { f "$(median "$1" "move$rate" "$2 / 1000 / $n")" 1; }
+  echo "| KWin CPU per move, all threads; main thread (µs) | $(us alone k_tick); $(us alone k_main) | $(us kilopix k_tick); $(us kilopix k_main) | $(us offscreen k_tick); $(us offscreen k_main) |"
   echo "| KWin context switches per 1,000 moves | $(f "$(median alone "move$rate" "k_ctx * 1000 / $n")" 0) | $(f "$(median kilopix "move$rate" "k_ctx * 1000 / $n")" 0) | $(f "$(median offscreen "move$rate" "k_ctx * 1000 / $n")" 0) |"
   echo "| Kilopix CPU while moving | | $(pct kilopix "move$rate" a_tick) % | $(pct offscreen "move$rate" a_tick) % |"
   echo "| Kilopix context switches per 1,000 moves; a second | | $(f "$(median kilopix "move$rate" "a_ctx * 1000 / $n")" 0); $(f "$(median kilopix "move$rate" "a_ctx * 1e9 / ns")" 0) | $(f "$(median offscreen "move$rate" "a_ctx * 1000 / $n")" 0); $(f "$(median offscreen "move$rate" "a_ctx * 1e9 / ns")" 0) |"
