@@ -6,7 +6,9 @@
  * MOVE is aX,Y (to a position, logical pixels) or rDX,DY (by a step); "-" reads
  * further moves from standard input, one per line. Each move is confirmed by a
  * round trip, so when the program ends KWin has carried out every move; with
- * --every-us the moves are spaced that many microseconds apart. */
+ * --every-us a move starts every that many microseconds (on a fixed schedule, so
+ * the round trips do not slow the rate; one that comes late starts the schedule
+ * afresh rather than sending a burst). */
 
 #include "fake-input-client-protocol.h"
 
@@ -36,13 +38,22 @@ static void global_remove(void* data, struct wl_registry* registry, uint32_t nam
 static const struct wl_registry_listener registry_listener = {global, global_remove};
 
 static long every_us;
+static struct timespec next_move;
+
+static long long ns_of(const struct timespec* t) { return t->tv_sec * 1000000000LL + t->tv_nsec; }
 
 static void pause_between(void)
 {
     if (every_us <= 0)
         return;
-    struct timespec t = {every_us / 1000000, (every_us % 1000000) * 1000};
-    while (nanosleep(&t, &t) != 0)
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long next = (next_move.tv_sec == 0 ? ns_of(&now) : ns_of(&next_move)) + every_us * 1000LL;
+    if (next < ns_of(&now))
+        next = ns_of(&now);
+    next_move.tv_sec = next / 1000000000LL;
+    next_move.tv_nsec = next % 1000000000LL;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next_move, NULL) != 0)
         ;
 }
 

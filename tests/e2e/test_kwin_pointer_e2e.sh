@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Under a headless KWin (Wayland, with Xwayland): Kilopix loads its KWin script,
 # counts known fake-input moves exactly, ignores positions sent by any other bus
-# connection, shows its bar through Xwayland where the settings place it, and
-# unloads the script at exit, also on SIGTERM. A run killed outright leaves its
+# connection, shows its bar through Xwayland where the settings place it, counts
+# what the script still queued when SIGTERM came (the exit flush), and unloads
+# the script at exit, also on SIGTERM. A run killed outright leaves its
 # script loaded; the next start unloads it. With SCALE (the output's scale, 1 by
 # default) the same logical moves count SCALE times the device pixels. With
 # KWIN_WRAPPER=1 KWin runs under kwin_wayland_wrapper, as Plasma starts it.
@@ -48,8 +49,16 @@ MONITOR_PID=$!
 e2e_until 5 grep -q 'became a monitor\|^signal' "$E2E_DIR/bus.log" || true
 
 move() { "$fake" "$@" || e2e_fail "the fake pointer failed"; }
-# The batches the program answered: replies from its connection.
-answered() { grep -c "^method return .* sender=$1 " "$E2E_DIR/bus.log" || true; }
+# The batches the program answered: KWin's Positions calls with a reply from its
+# connection (the script's Hold calls are answered only at rest and at exit).
+answered() {
+  awk -v me="$1" -v kwin="$kwin" '
+    /^method call / && index($0, "sender=" kwin " -> destination=" me " ") && /member=Positions/ {
+      match($0, / serial=[0-9]+/); call[substr($0, RSTART + 8, RLENGTH - 8)] = 1 }
+    /^method return / && index($0, "sender=" me " ") {
+      match($0, /reply_serial=[0-9]+/); reply[substr($0, RSTART + 13, RLENGTH - 13)] = 1 }
+    END { n = 0; for (k in call) if (k in reply) n++; print n }' "$E2E_DIR/bus.log"
+}
 calls_to() { grep -c "^method call .* sender=$kwin -> destination=$1 .*member=Positions" "$E2E_DIR/bus.log" || true; }
 # Every batch sent to the program so far was answered, and the last one ends at X,Y.
 caught_up() {
@@ -94,26 +103,43 @@ if dbus-send --session --print-reply --dest="$me" /io/github/kilopix/Pointer \
   e2e_fail "a batch from another connection was accepted"
 fi
 grep -q AccessDenied "$E2E_DIR/forged.log" || e2e_fail "the forged batch got no refusal: $(cat "$E2E_DIR/forged.log")"
+# Nor may it hold the exit flush's call or say the flush is done.
+for member in Hold Flushed; do
+  if dbus-send --session --print-reply --dest="$me" /io/github/kilopix/Pointer \
+    "io.github.kilopix.Pointer1.$member" >"$E2E_DIR/forged.log" 2>&1; then
+    e2e_fail "a $member call from another connection was accepted"
+  fi
+  grep -q AccessDenied "$E2E_DIR/forged.log" || e2e_fail "the forged $member got no refusal: $(cat "$E2E_DIR/forged.log")"
+done
 
 more=()
 for _ in $(seq 30); do more+=("r1,1"); done # 1 px each (the square root of 2, whole pixels)
 move "${more[@]}"
 e2e_until 10 caught_up "$me" 1030,930 || e2e_fail "the last moves did not arrive"
 
+# Moves 1 ms apart, for longer than several of the script's batches, and SIGTERM
+# right after the last: what the script still queued then reaches the total
+# through the exit flush (its Hold answered, the rest sent, then Flushed).
+burst=()
+for _ in $(seq 150); do burst+=("r1,0" "r-1,0"); done # 300 px
+move --every-us 1000 "${burst[@]}"
+
 first=$E2E_PID
 e2e_stop TERM
 e2e_expect_eq "exit status" 0 "$E2E_STATUS"
 if loaded "$first"; then e2e_fail "the script is still loaded after SIGTERM"; fi
-# 200 + 200 + 679 + 130 + 1082 + 30 logical pixels. At scale 2 every step here is
-# twice as long in whole device pixels too: 679.2 and 1082.1 become 1358.4 and
-# 2164.2, and a diagonal pixel (1.41, whole 1) becomes 2.83 (whole 2).
+# 200 + 200 + 679 + 130 + 1082 + 30 + 300 logical pixels. At scale 2 every step
+# here is twice as long in whole device pixels too: 679.2 and 1082.1 become 1358.4
+# and 2164.2, and a diagonal pixel (1.41, whole 1) becomes 2.83 (whole 2).
 case $scale in
-  1) want=2321 ;;
-  2) want=4642 ;;
+  1) want=2621 ;;
+  2) want=5242 ;;
   *) e2e_fail "no expected total for scale $scale" ;;
 esac
 e2e_expect_eq "total in device pixels at scale $scale" "$want.000000" "$(e2e_line 1)"
 e2e_expect_eq "bar position saved" "200 200" "$(e2e_line 5) $(e2e_line 6)"
+grep -q "^method call .* sender=$kwin -> destination=$me .*member=Flushed" "$E2E_DIR/bus.log" \
+  || e2e_fail "the script made no exit flush: $(grep -c member=Hold "$E2E_DIR/bus.log") Hold calls"
 grep -q "ignored: only org.kde.KWin may send them" "$E2E_DIR/stderr.log" || e2e_fail "the forged batch was not reported"
 gone=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'kilopix-kwin-*.js' | wc -l)
 e2e_expect_eq "script files left after SIGTERM" 0 "$gone"

@@ -4,6 +4,8 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -18,6 +20,12 @@ namespace kilopix::ui {
 namespace {
 
 QString latin1(const char* s) { return QString::fromLatin1(s); }
+
+// A Hold call is answered this long after the last batch: the pointer rests, and
+// the call never runs into the caller's 25 s reply timeout.
+constexpr int kRestMs = 2000;
+// At exit, how long the compositor's side may take to send what it queued.
+constexpr int kExitFlushMs = 500;
 
 // A session bus to talk to: named in the environment, or at its standard place.
 // Without one, connecting would make libdbus start a bus of its own for the X
@@ -43,6 +51,25 @@ public slots:
     void Positions(const QString& batch, const QDBusMessage& message)
     {
         if (transport_.batchArrived(batch, message.service()))
+            return;
+        message.setDelayedReply(true);
+        transport_.bus().send(message.createErrorReply(
+            QDBusError::AccessDenied, QStringLiteral("Only the compositor reports the pointer.")));
+    }
+
+    // Answered later (DBusTransport::answerHold): true asks for the exit flush.
+    bool Hold(const QDBusMessage& message)
+    {
+        message.setDelayedReply(true);
+        if (!transport_.holdArrived(message))
+            transport_.bus().send(message.createErrorReply(
+                QDBusError::AccessDenied, QStringLiteral("Only the compositor reports the pointer.")));
+        return false;
+    }
+
+    void Flushed(const QDBusMessage& message)
+    {
+        if (transport_.flushedArrived(message.service()))
             return;
         message.setDelayedReply(true);
         transport_.bus().send(message.createErrorReply(
@@ -111,6 +138,10 @@ bool DBusTransport::listen()
     if (owner_.isEmpty())
         return false;
     if (compositor_->delivery() == DBusCompositor::Delivery::MethodCall) {
+        rest_ = new QTimer(this);
+        rest_->setSingleShot(true);
+        rest_->setInterval(kRestMs);
+        connect(rest_, &QTimer::timeout, this, [this] { answerHold(false); });
         auto* object = new PointerObject(*this);
         object->setParent(this);
         return bus_.registerObject(latin1(compositor::kPointerPath), object, QDBusConnection::ExportAllSlots);
@@ -185,7 +216,58 @@ bool DBusTransport::batchArrived(const QString& text, const QString& sender)
         return true;
     }
     sink_->batchArrived(*batch);
+    if (hold_.type() == QDBusMessage::MethodCallMessage)
+        rest_->start();
     return true;
+}
+
+bool DBusTransport::holdArrived(const QDBusMessage& call)
+{
+    if (!compositor::senderAccepted(call.service().toStdString(), owner_.toStdString()))
+        return false;
+    answerHold(false); // one at a time: an older one is answered
+    hold_ = call;
+    rest_->start();
+    return true;
+}
+
+void DBusTransport::answerHold(bool flushNow)
+{
+    if (rest_)
+        rest_->stop();
+    if (hold_.type() != QDBusMessage::MethodCallMessage)
+        return;
+    bus_.send(hold_.createReply(QVariant(flushNow)));
+    hold_ = QDBusMessage();
+}
+
+bool DBusTransport::flushedArrived(const QString& sender)
+{
+    if (!compositor::senderAccepted(sender.toStdString(), owner_.toStdString()))
+        return false;
+    flushed_ = true;
+    if (exitLoop_)
+        exitLoop_->quit();
+    return true;
+}
+
+void DBusTransport::catchUp()
+{
+    if (hold_.type() != QDBusMessage::MethodCallMessage)
+        return; // nothing queued there: the pointer rested since the last batch
+    flushed_ = false;
+    answerHold(true);
+    // The batches and Flushed arrive in the order they were sent; no input is
+    // handled meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(kExitFlushMs, &loop, &QEventLoop::quit);
+    exitLoop_ = &loop;
+    if (!flushed_)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    exitLoop_ = nullptr;
+    if (!flushed_)
+        std::fprintf(stderr, "kilopix: %s did not send its last positions within %d ms\n",
+                     compositor_->ownerService().toLocal8Bit().constData(), kExitFlushMs);
 }
 
 std::unique_ptr<PointerSampling> startOverSessionBus(std::unique_ptr<DBusCompositor> compositor,

@@ -17,8 +17,11 @@
 #include <memory>
 #include <vector>
 
-class QDBusMessage;
+#include <QDBusMessage>
+
 class QDBusServiceWatcher;
+class QEventLoop;
+class QTimer;
 
 namespace kilopix::ui {
 
@@ -73,10 +76,18 @@ public:
     // A session bus, a connection to it and the compositor's name on it.
     bool reachable() override;
     bool start(compositor::BatchSink& sink, std::vector<NoticeReport>& notices) override;
+    // At exit: answers the held Hold call, so the compositor's side sends what it
+    // queued, and waits for it (Flushed) half a second at most.
+    void catchUp() override;
 
     // One batch as it arrived, with its sender; public for the D-Bus adaptor.
     // False when the sender is not the compositor (the batch is ignored).
     bool batchArrived(const QString& text, const QString& sender);
+    // The compositor's open Hold call, kept unanswered until the pointer rests or
+    // the program exits; its Flushed call after the exit flush. False when the
+    // sender is not the compositor.
+    bool holdArrived(const QDBusMessage& call);
+    bool flushedArrived(const QString& sender);
     QDBusConnection& bus() { return bus_; }
 
 private:
@@ -84,6 +95,7 @@ private:
     // `owner` when it is the compositor's own connection, else empty.
     QString trusted(const QString& owner);
     void ownerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
+    void answerHold(bool flushNow);
 
 private slots:
     void signalArrived(const QString& text, const QDBusMessage& message);
@@ -100,6 +112,10 @@ private:
     bool malformedLogged_ = false;
     bool ownerChangeLogged_ = false;
     QDBusServiceWatcher* watcher_ = nullptr;
+    QDBusMessage hold_;      // the Hold call held, or none
+    QTimer* rest_ = nullptr; // answers it once no batch came for a while
+    bool flushed_ = false;
+    QEventLoop* exitLoop_ = nullptr; // the wait for Flushed at exit
 };
 
 // The sampling of `compositor`'s reports over the session bus, as a compositor's

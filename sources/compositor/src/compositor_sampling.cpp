@@ -28,10 +28,19 @@ CompositorSampling::CompositorSampling(Platform& desktop, Clock& clock)
     // started; the first batch then begins from there without a step.
     last_ = desktop.cursorPos();
     startAt(last_);
+    // The poll of a resting pointer would find nothing: readPointer() is where the
+    // compositor, which reports warps too, last put it.
+    setRestPollMs(kRestPollMs);
 }
 
 // The backend goes first: nothing is delivered to a sampling on its way out.
 CompositorSampling::~CompositorSampling() { backend_.reset(); }
+
+void CompositorSampling::catchUp()
+{
+    if (backend_)
+        backend_->catchUp();
+}
 
 void CompositorSampling::batchArrived(const LogicalBatch& batch)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,6 +22,8 @@ struct BackendLog {
     int starts = 0;
     bool destroyed = false;
     cp::BatchSink* sink = nullptr;
+    cp::LogicalBatch held; // what the compositor's side delivers when asked at exit
+    int catchUps = 0;
 };
 
 class TestBackend final : public cp::CompositorBackend {
@@ -37,6 +40,12 @@ public:
         log_.sink = &sink;
         notices.push_back({kilopix::Notice::GnomeExtensionOff, "text", "log\n"});
         return starts_;
+    }
+    void catchUp() override
+    {
+        ++log_.catchUps;
+        if (!log_.held.positions.empty())
+            log_.sink->batchArrived(std::exchange(log_.held, {}));
     }
 
 private:
@@ -105,6 +114,22 @@ TEST_F(CompositorSamplingTest, BatchesAreSampledInDevicePixelsFromWhereThePointe
     log.sink->batchArrived({2.0, {{50, 50}, {51, 50}}});
     EXPECT_EQ(restarts, (std::vector<Point>{{20, 20}, {100, 100}}));
     EXPECT_EQ(samples, (std::vector<Point>{{22, 20}, {24, 20}, {102, 100}}));
+}
+
+TEST_F(CompositorSamplingTest, CatchUpSamplesWhatTheCompositorStillHeld)
+{
+    auto sampling = start(true, true);
+    ASSERT_NE(sampling, nullptr);
+    log.sink->batchArrived({1.0, {{10, 10}, {13, 14}}});
+    // Queued on the compositor's side when the exit came: sampled before the save.
+    log.held = {1.0, {{16, 18}, {19, 22}}};
+    clock.now += 1;
+    sampling->catchUp();
+    EXPECT_EQ(log.catchUps, 1);
+    EXPECT_EQ(samples, (std::vector<Point>{{13, 14}, {16, 18}, {19, 22}}));
+    sampling->catchUp(); // nothing more held: nothing more sampled
+    EXPECT_EQ(log.catchUps, 2);
+    EXPECT_EQ(samples.size(), 3u);
 }
 
 TEST_F(CompositorSamplingTest, BackendEndsWithTheSampling)

@@ -21,26 +21,31 @@ constexpr std::string_view kFileSuffix = ".js";
 constexpr int kKwinMaxQueue = 4096;
 static_assert(kKwinMaxQueue <= kMaxBatchPositions && kKwinMaxQueue * 17 + 32 <= kMaxBatchBytes);
 
-// @OWNER@, @PATH@, @INTERFACE@, @MEMBER@, @FLUSH_MS@ and @MAX@ are filled in.
-// KWin 5.27 gives workspace.cursorPos as a QPoint and outputs only through
-// supportInformation(); KWin 6 as a QPointF, with workspace.screens.
+// @OWNER@, @PATH@, @INTERFACE@, @MEMBER@, @HOLD@, @FLUSHED@, @FLUSH_MS@ and @MAX@
+// are filled in. KWin runs moved() on its main thread at every pointer event, so it
+// only keeps the position; rounding, repeats, the output's scale and the text are
+// the flush's, once a batch. KWin 5.27 gives workspace.cursorPos as a QPoint and
+// outputs only through supportInformation(); KWin 6 as a QPointF, with
+// workspace.screens.
 constexpr std::string_view kTemplate =
     R"js(// Reports the pointer to one running Kilopix; loaded and unloaded by it.
 (function () {
     "use strict";
     var owner = "@OWNER@";
-    var queue = [];
-    var queueScale = "1";
+    var queue = [];     // x, y, x, y, ... as KWin reported them since the last flush
+    var armed = false;  // the flush timer runs: the queue has positions
+    var holding = false; // Kilopix holds a Hold call of ours: its answer may ask for a flush
     var lastX = null, lastY = null;
+    var scale = "1";    // the scale of the positions sent last
     var outputs = [];
-    var unanswered = 0;
+    var lastCheck = Date.now();
     var asking = false;
     var stopped = false;
     var timer = new QTimer();
     timer.singleShot = true;
     timer.interval = @FLUSH_MS@;
 
-    // Each output's logical geometry and scale.
+    // Each output's logical geometry and scale, with the scale's text.
     function readOutputs() {
         var found = [];
         try {
@@ -60,57 +65,99 @@ constexpr std::string_view kTemplate =
         } catch (e) {
             found = [];
         }
+        for (var j = 0; j < found.length; ++j) {
+            var o = found[j];
+            o.text = o.scale > 0 && o.scale <= 16 ? o.scale.toFixed(6) : null;
+        }
         outputs = found;
     }
 
-    function scaleAt(x, y) {
+    function scaleAt(x, y, current) {
         for (var i = 0; i < outputs.length; ++i) {
             var o = outputs[i];
-            if (x >= o.x && y >= o.y && x < o.x + o.w && y < o.y + o.h && o.scale > 0 && o.scale <= 16)
-                return o.scale.toFixed(6);
+            if (o.text !== null && x >= o.x && y >= o.y && x < o.x + o.w && y < o.y + o.h)
+                return o.text;
         }
         // Between outputs (or none known): the scale in force.
-        return outputs.length > 0 ? queueScale : "1";
+        return outputs.length > 0 ? current : "1";
     }
 
+    function send(at, positions) {
+        callDBus(owner, "@PATH@", "@INTERFACE@", "@MEMBER@", at + " " + positions.join(" "));
+    }
+
+    // Every position since the last flush, in order, a batch per scale.
     function flush() {
-        if (queue.length === 0 || stopped)
+        armed = false;
+        if (stopped || queue.length === 0)
             return;
-        var batch = queueScale + " " + queue.join(" ");
+        var q = queue;
         queue = [];
-        callDBus(owner, "@PATH@", "@INTERFACE@", "@MEMBER@", batch, function () { unanswered = 0; });
-        // Kilopix answers every batch. After a second of silence ask the bus whether
-        // it is still there: a run killed outright cannot unload this script, which
-        // then stops costing anything.
-        if (++unanswered > 30 && !asking) {
+        var batch = [];
+        for (var i = 0; i < q.length; i += 2) {
+            var x = Math.round(q[i]), y = Math.round(q[i + 1]);
+            if (x === lastX && y === lastY)
+                continue;
+            lastX = x;
+            lastY = y;
+            var at = scaleAt(x, y, scale);
+            if (batch.length > 0 && (at !== scale || batch.length >= @MAX@)) {
+                send(scale, batch);
+                batch = [];
+            }
+            scale = at;
+            batch.push(x + "," + y);
+        }
+        if (batch.length > 0)
+            send(scale, batch);
+        // A run killed outright cannot unload this script: every two seconds of
+        // motion ask the bus whether Kilopix is still there, and stop when not.
+        var now = Date.now();
+        if (!asking && now - lastCheck > 2000) {
             asking = true;
             callDBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
                      owner, function (present) {
                 asking = false;
+                lastCheck = Date.now();
                 if (present === false)
                     stop();
-                else
-                    unanswered = 0;
             });
         }
     }
 
-    function moved() {
-        var p = workspace.cursorPos;
-        var x = Math.round(p.x), y = Math.round(p.y);
-        if (x === lastX && y === lastY)
+    // Kilopix answers true when it exits (send what is queued now, then say so),
+    // false once the pointer rests.
+    function answered(flushNow) {
+        holding = false;
+        if (stopped)
             return;
-        lastX = x;
-        lastY = y;
-        var scale = scaleAt(x, y);
-        if (queue.length > 0 && (scale !== queueScale || queue.length >= @MAX@)) {
+        if (flushNow === true) {
             timer.stop();
             flush();
+            callDBus(owner, "@PATH@", "@INTERFACE@", "@FLUSHED@");
+            stop();
+        } else if (armed) {
+            hold();
         }
-        queueScale = scale;
-        queue.push(x + "," + y);
-        if (!timer.active)
+    }
+
+    function hold() {
+        holding = true;
+        callDBus(owner, "@PATH@", "@INTERFACE@", "@HOLD@", answered);
+    }
+
+    // The least per event: no global name looked up, no method called.
+    var ws = workspace;
+    function moved() {
+        var p = ws.cursorPos;
+        queue[queue.length] = p.x;
+        queue[queue.length] = p.y;
+        if (!armed) {
+            armed = true;
             timer.start();
+            if (!holding)
+                hold();
+        }
     }
 
     function stop() {
@@ -124,11 +171,18 @@ constexpr std::string_view kTemplate =
             sig.connect(fn);
     }
 
+    // What is queued was taken on the outputs as they were.
+    function outputsChanged() {
+        timer.stop();
+        flush();
+        readOutputs();
+    }
+
     readOutputs();
-    connectIfThere(workspace.numberScreensChanged, readOutputs);
-    connectIfThere(workspace.screenResized, readOutputs);
-    connectIfThere(workspace.virtualScreenGeometryChanged, readOutputs);
-    connectIfThere(workspace.screensChanged, readOutputs);
+    connectIfThere(workspace.numberScreensChanged, outputsChanged);
+    connectIfThere(workspace.screenResized, outputsChanged);
+    connectIfThere(workspace.virtualScreenGeometryChanged, outputsChanged);
+    connectIfThere(workspace.screensChanged, outputsChanged);
     timer.timeout.connect(flush);
     workspace.cursorPosChanged.connect(moved);
     // Where the pointer is now: the position counting starts from.
@@ -178,6 +232,8 @@ std::optional<std::string> kwinScriptText(std::string_view uniqueName)
     replaceAll(text, "@PATH@", kPointerPath);
     replaceAll(text, "@INTERFACE@", kPointerInterface);
     replaceAll(text, "@MEMBER@", kPositionsMember);
+    replaceAll(text, "@HOLD@", kHoldMember);
+    replaceAll(text, "@FLUSHED@", kFlushedMember);
     replaceAll(text, "@FLUSH_MS@", std::to_string(kKwinFlushMs));
     replaceAll(text, "@MAX@", std::to_string(kKwinMaxQueue));
     return text;

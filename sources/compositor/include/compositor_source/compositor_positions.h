@@ -24,11 +24,17 @@ namespace kilopix::compositor {
 inline constexpr const char* kPointerInterface = "io.github.kilopix.Pointer1";
 inline constexpr const char* kPointerPath = "/io/github/kilopix/Pointer";
 inline constexpr const char* kPositionsMember = "Positions";
+// The KWin script keeps one Hold call open while the pointer moves; Kilopix answers
+// it false once the pointer rests, and true at exit, when the script sends what it
+// queued and then calls Flushed.
+inline constexpr const char* kHoldMember = "Hold";
+inline constexpr const char* kFlushedMember = "Flushed";
 // GNOME Shell's extension: sends where the pointer is now as a Positions signal.
 inline constexpr const char* kReportMember = "Report";
 
-// Bounds of one batch: a sender flushes about 30 times a second, so even a
-// 1000 Hz mouse fills far fewer positions than this.
+// Bounds of one batch: a sender flushes at least 10 times a second while the
+// pointer moves (KWin's script 10, GNOME's extension about 30), so even a 1000 Hz
+// mouse fills far fewer positions than this.
 inline constexpr std::size_t kMaxBatchBytes = 128 * 1024;
 inline constexpr std::size_t kMaxBatchPositions = 8192;
 inline constexpr double kMaxScale = 16.0;

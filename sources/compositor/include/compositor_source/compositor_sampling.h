@@ -38,6 +38,9 @@ public:
     // compositor cannot report here: the next source is tried. What the user must
     // know goes into `notices`, what went wrong to standard error.
     virtual bool start(BatchSink& sink, std::vector<NoticeReport>& notices) = 0;
+    // Before the total is saved at exit: delivers what the compositor's side still
+    // holds (KWin's script queues positions between its batches), waiting briefly.
+    virtual void catchUp() {}
 };
 
 class CompositorSampling final : public PointerSampling, private BatchSink {
@@ -52,8 +55,11 @@ public:
 private:
     CompositorSampling(Platform& desktop, Clock& clock);
     Point readPointer() override { return last_; }
+    void catchUp() override;
     void batchArrived(const LogicalBatch& batch) override;
     void restarted() override { fresh_ = true; }
+
+    static constexpr int kRestPollMs = 60'000;
 
     bool fresh_ = true; // the next batch starts where the pointer is
     Point last_{};
