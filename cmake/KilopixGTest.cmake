@@ -20,6 +20,8 @@ function(kilopix_add_gtest name)
   if(KILOPIX_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
+  separate_arguments(code_flags UNIX_COMMAND "${KILOPIX_TEST_CODE_FLAGS}")
+  target_compile_options(${name} PRIVATE ${code_flags})
   # Cross-built, the suite runs as one test: under Wine every process start costs
   # about half a second of booting a program, more than most cases take.
   if(CMAKE_CROSSCOMPILING)

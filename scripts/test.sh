@@ -30,12 +30,14 @@ if [ "${KILOPIX_TEST_DEBUG_INFO:-1}" = 0 ]; then
   optimised=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 fi
 
-# KILOPIX_TEST_UNITY=1: each GoogleTest suite compiled as one file, about a third
-# less compiling (CI; the program's own files always compile one by one).
-unity=-DKILOPIX_UNITY_TESTS=$([ "${KILOPIX_TEST_UNITY:-0}" = 1 ] && echo ON || echo OFF)
+# KILOPIX_TEST_UNITY=1: each GoogleTest suite compiled as one file, and the tests'
+# own code at -O1: about 45 % less compiling (CI; the program's own files always
+# compile one by one, as the build type says).
+unity=(-DKILOPIX_UNITY_TESTS=OFF -DKILOPIX_TEST_CODE_FLAGS=)
+[ "${KILOPIX_TEST_UNITY:-0}" != 1 ] || unity=(-DKILOPIX_UNITY_TESTS=ON -DKILOPIX_TEST_CODE_FLAGS=-O1)
 
 if step build; then
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON "$unity" "${launcher[@]}" "${optimised[@]}"
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKILOPIX_BUILD_BENCH=ON "${unity[@]}" "${launcher[@]}" "${optimised[@]}"
   cmake --build "$build" --parallel "$(nproc)"
 fi
 
@@ -66,7 +68,7 @@ if step ubsan; then
   ubsan=${KILOPIX_UBSAN_DIR:-$build-ubsan}
   cmake -S . -B "$ubsan" -DCMAKE_BUILD_TYPE=Debug -DKILOPIX_BUILD_UI=OFF -DKILOPIX_BUILD_BENCH=OFF \
         -DBUILD_TESTING=ON -DCMAKE_CXX_FLAGS="-fsanitize=undefined -fno-sanitize-recover=all" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=undefined" "$unity" "${launcher[@]}" >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=undefined" "${unity[@]}" "${launcher[@]}" >/dev/null
   cmake --build "$ubsan" --target kilopix_core_tests kilopix_presenter_tests --parallel "$(nproc)" >/dev/null
   for suite in core/kilopix_core_tests presenter/kilopix_presenter_tests; do
     UBSAN_OPTIONS=print_stacktrace=1 "$ubsan/tests/$suite" --gtest_brief=1 >"$ubsan/${suite##*/}.log" 2>&1 ||

@@ -26,8 +26,10 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-# KILOPIX_TEST_UNITY=1: each GoogleTest suite compiled as one file (CI).
-unity=-DKILOPIX_UNITY_TESTS=$([ "${KILOPIX_TEST_UNITY:-0}" = 1 ] && echo ON || echo OFF)
+# KILOPIX_TEST_UNITY=1: each GoogleTest suite compiled as one file, the tests' own
+# code at -O1 (CI).
+unity=(-DKILOPIX_UNITY_TESTS=OFF -DKILOPIX_TEST_CODE_FLAGS=)
+[ "${KILOPIX_TEST_UNITY:-0}" != 1 ] || unity=(-DKILOPIX_UNITY_TESTS=ON -DKILOPIX_TEST_CODE_FLAGS=-O1)
 
 # Qt for Windows: built once (about 20 minutes on two cores), then taken from the cache.
 stage "Qt for Windows"
@@ -56,7 +58,7 @@ if step build; then
   cmake -S "$top" -B "$build/kilopix" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DKILOPIX_SHARED_RUNTIME=ON -DKILOPIX_WINDOWS_QT="$qt" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DGTest_DIR="$gtest/lib/cmake/GTest" "$unity" "${launcher[@]}" >/dev/null
+    -DKILOPIX_BUILD_BENCH=OFF -DBUILD_TESTING=ON -DGTest_DIR="$gtest/lib/cmake/GTest" "${unity[@]}" "${launcher[@]}" >/dev/null
   cmake --build "$build/kilopix" --parallel "$jobs"
 
   stage "zip and installer"
