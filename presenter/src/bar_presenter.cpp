@@ -63,6 +63,11 @@ void BarPresenter::start()
             tellPointer();
         });
     sampling_.onNotice([this](const NoticeReport& n) { notify(n); });
+    // A moving total rides on the source's batches: no wake-up of its own.
+    sampling_.onBatch([this](bool more) {
+        if (pacer_.batchRead(more))
+            displayTick();
+    });
     pacer_.start();
 }
 
@@ -126,7 +131,12 @@ void BarPresenter::setDecimalSeparator(std::string separator)
 
 // --- timers ---------------------------------------------------------------------
 
-void BarPresenter::sampleTick() { sampling_.sampleNow(); }
+void BarPresenter::sampleTick()
+{
+    sampling_.sampleNow();
+    if (pacer_.sampleTickOver())
+        displayTick();
+}
 
 void BarPresenter::sampleAt(Point p)
 {

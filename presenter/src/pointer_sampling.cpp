@@ -29,6 +29,7 @@ void PointerSampling::release()
     sampleAt_ = nullptr;
     restartAt_ = nullptr;
     sink_ = nullptr;
+    batchRead_ = nullptr;
 }
 
 Point PointerSampling::readPointer()
@@ -106,6 +107,7 @@ bool PointerSampling::motionArrived()
     switch (pace_) {
     case SamplingPace::EveryMillisecond: return false;
     case SamplingPace::EachMotion:
+    case SamplingPace::Pushed:
         // One sample per batch of events, no ticks in between, and no two moves
         // merged unless they arrive within one millisecond.
         if (scheduler_.motionArrived(clock_.nowMs())) {
@@ -151,9 +153,14 @@ void PointerSampling::afterSample()
 
 void PointerSampling::applyInterval()
 {
-    const int want = pace_ == SamplingPace::EveryMillisecond ? SamplingScheduler::Timing{}.fastMs
-                     : pace_ == SamplingPace::EachMotion     ? scheduler_.eventIntervalMs()
-                                                             : scheduler_.intervalMs();
+    int want = scheduler_.intervalMs();
+    switch (pace_) {
+    case SamplingPace::EveryMillisecond: want = SamplingScheduler::Timing{}.fastMs; break;
+    case SamplingPace::EachMotion: want = scheduler_.eventIntervalMs(); break;
+    case SamplingPace::FastWhileMoving: break;
+    // No stillness check: it would find every position pushed already.
+    case SamplingPace::Pushed: want = scheduler_.restPollMs(); break;
+    }
     if (timer_ && want != appliedMs_) {
         appliedMs_ = want;
         timer_->setInterval(want);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace kilopix {
 
@@ -35,6 +36,10 @@ void ReadoutPacer::sampled(bool moved)
 {
     if (!moved || running_ || waiting_)
         return;
+    if (batchSource_ && fasterThanFrames()) {
+        held_ = true; // the end of this read decides
+        return;
+    }
     // A resting display timer wakes for the new total, straight at the next frame
     // when the last readout is younger than one.
     const int rest = restOfFrame();
@@ -42,6 +47,26 @@ void ReadoutPacer::sampled(bool moved)
         wait(rest);
     else
         startTimer();
+}
+
+bool ReadoutPacer::batchRead(bool more)
+{
+    batchSource_ = true;
+    return releaseHeld(more);
+}
+
+bool ReadoutPacer::releaseHeld(bool more)
+{
+    if (!std::exchange(held_, false) || running_ || waiting_)
+        return false; // nothing held, or the running timer or wait shows it
+    const int rest = restOfFrame();
+    if (rest == 0)
+        return true;
+    if (more)
+        held_ = true; // a later batch of this run shows it
+    else
+        wait(rest); // no batch follows: the rest of the frame, then the total
+    return false;
 }
 
 bool ReadoutPacer::due(double distance, bool rounding)

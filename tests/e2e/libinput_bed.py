@@ -30,6 +30,7 @@
       where the compositor's pointer moved.
 """
 import math
+import os
 import struct
 import sys
 import time
@@ -276,42 +277,64 @@ def switches(pid, truth_file, reads_dir):
         except (OSError, struct.error):
             return 0  # none yet
 
-    samples = []  # (seconds, context switches, motions so far, nonvoluntary switches, readings)
+    def counts(status):
+        # (voluntary, nonvoluntary) context switches of one thread
+        with open(status) as f:
+            n = {l.split()[0]: int(l.split()[1]) for l in f if "ctxt_switches" in l}
+        return n.get("voluntary_ctxt_switches:", 0), n.get("nonvoluntary_ctxt_switches:", 0)
+
+    def all_threads():
+        # Summed over the threads there now: a thread that ended takes its count along.
+        v = f = 0
+        for task in os.listdir(f"/proc/{pid}/task"):
+            try:
+                tv, tf = counts(f"/proc/{pid}/task/{task}/status")
+            except (OSError, ValueError, IndexError):
+                continue
+            v, f = v + tv, f + tf
+        return v, f
+
+    # (seconds, motions so far, readings, main voluntary, main nonvoluntary, all voluntary, all nonvoluntary)
+    samples = []
     motions, rest = 0, ""
     with open(truth_file) as truth:
         while True:
             try:
-                with open(f"/proc/{pid}/status") as f:
-                    n = {l.split()[0]: int(l.split()[1]) for l in f if "ctxt_switches" in l}
+                main = counts(f"/proc/{pid}/status")  # the main thread, where the source reads
+                every = all_threads()
             except (OSError, ValueError, IndexError):
                 break  # the program ended
             lines = (rest + truth.read()).split("\n")
             rest = lines.pop()  # a line not written out yet
             motions += sum(1 for l in lines if l.startswith("motion"))
-            forced = n.get("nonvoluntary_ctxt_switches:", 0)
-            samples.append((time.monotonic(), sum(n.values()), motions, forced, readings()))
+            samples.append((time.monotonic(), motions, readings(), *main, *every))
             time.sleep(0.01)
-    moved = [i for i in range(1, len(samples)) if samples[i][2] > samples[i - 1][2]]
+    moved = [i for i in range(1, len(samples)) if samples[i][1] > samples[i - 1][1]]
     if not moved:
         print("switches: the compositor's pointer did not move")
         return
 
     def rates(a, b):
         span = b[0] - a[0]
-        return (span, (b[1] - a[1]) / span, (b[3] - a[3]) / span, (b[4] - a[4]) / span)
+        return (span, *((b[i] - a[i]) / span for i in range(2, 7)))
+
+    def said(name, a, b):
+        span, reads, mv, mf, av, af = rates(a, b)
+        # The main thread's total first (what the test reads), then its parts and all threads'.
+        return (f"switches: {name} {mv + mf:.1f}/s over {span:.2f} s ({mf:.1f}/s nonvoluntary,"
+                f" {mv:.1f}/s voluntary; all threads {av:.1f}/s voluntary, {af:.1f}/s nonvoluntary;"
+                f" {reads:.1f} readings/s")
 
     first, last = samples[moved[0] - 1], samples[moved[-1]]
     # At rest: from 2 s after the program opened its mouse (its start-up is over)
     # to the motion.
     calm = [s for s in samples if samples[0][0] + 2 <= s[0] <= first[0]]
     if len(calm) > 1 and calm[-1][0] - calm[0][0] >= 1:
-        span, total, forced, reads = rates(calm[0], calm[-1])
-        print(f"switches: rest {total:.1f}/s over {span:.1f} s ({forced:.1f}/s nonvoluntary;"
-              f" {reads:.1f} readings/s)")
-    span, total, forced, reads = rates(first, last)
-    count = last[2] - first[2]
-    print(f"switches: motion {total:.1f}/s over {span:.2f} s ({forced:.1f}/s nonvoluntary;"
-          f" {reads:.1f} readings/s, {last[4] - first[4]} in all; compositor {count} motions, {count / span:.0f}/s)")
+        print(said("rest", calm[0], calm[-1]) + ")")
+    count = last[1] - first[1]
+    span = last[0] - first[0]
+    print(said("motion", first, last)
+          + f", {last[2] - first[2]} in all; compositor {count} motions, {count / span:.0f}/s)")
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@
 # notice, naming the command that turns the rule on, and none saying only that
 # the pointer is not followed; it runs on and saves.
 # With KILOPIX_BED_SWITCHES=1 (the path "fast": a 1000 Hz mouse) Kilopix must
-# also read its mouse in batches rather than at each event: about 100 times a
+# also read its mouse in batches rather than at each event: about 83 times a
 # second while it moves (beyond what it reads at rest); the bed must have
 # replayed at least 250 reports a second for that to tell.
 # KILOPIX_BED_COMPOSITOR=labwc runs the same under labwc
@@ -81,12 +81,13 @@ kilopix=$(sed -n 's/^kilopix \([0-9]*\)$/\1/p' <<<"$out")
 }
 echo "ok: Kilopix's total = $compositor's = $kilopix px"
 [ -n "${KILOPIX_BED_SWITCHES:-}" ] || exit 0
-# "switches: motion T/s over S s (F/s nonvoluntary; R readings/s, N in all; compositor M motions, Q/s)"
+# "switches: motion T/s over S s (F/s nonvoluntary, V/s voluntary; all threads ...; R readings/s, N in all;
+# compositor M motions, Q/s)"
 motion=$(grep '^switches: motion ' <<<"$out") || fail "the bed counted no switches over the motion"
 read -r span readings rate < <(sed -E 's/.* over ([0-9.]+) s .* readings\/s, ([0-9]+) in all; compositor [0-9]+ motions, ([0-9]+)\/s.*/\1 \2 \3/' <<<"$motion")
 rest=$(sed -nE 's/^switches: rest .* ([0-9.]+) readings\/s\)$/\1/p' <<<"$out")
 [ "${rate:-0}" -ge 250 ] || fail "the bed replayed ${rate:-no} reports a second, too few to tell batches from reads at each event"
-# A batch each 10 ms, and two reads at once each time the motion starts again
+# A batch each 12 ms, and two reads at once each time the motion starts again
 # after a batch found none (the replay too may stall on a loaded machine): a
 # tenth more. Read at each event, a mouse is read about as often as it reports.
 limit=$(awk -v s="$span" -v r="${rest:-0}" 'BEGIN {printf "%d", s * (110 + r) + 2}')

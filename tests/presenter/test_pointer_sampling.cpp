@@ -33,6 +33,7 @@ struct RecordingTimer final : kilopix::SamplingTimer {
 // A desktop side whose motion source the test drives.
 class TestSource final : public PointerSampling {
 public:
+    using PointerSampling::batchRead;
     using PointerSampling::motionArrived;
     using PointerSampling::PointerSampling;
     using PointerSampling::setRestPollMs;
@@ -221,6 +222,37 @@ TEST_F(PointerPacing, PushedBatchIsSampledPositionByPositionInOrder)
     compositor.release();
     compositor.positionsPushed({{0, 0}});
     EXPECT_EQ(samples.size(), 5u);
+}
+
+// libinput's source pushes every position it moves the pointer to: no stillness
+// check while it moves, only the rest poll, at the source's pace from when it says it.
+TEST_F(PointerPacing, PushedPaceRunsOnlyTheRestPoll)
+{
+    TestSource libinput(desktop, clock, SamplingPace::Pushed);
+    drive(libinput);
+    EXPECT_EQ(timer.intervals, (std::vector<int>{timing.restPollMs}));
+    libinput.setRestPollMs(5000);
+    desktop.cursor = {3, 4};
+    libinput.positionsPushed({{0, 0}, {3, 4}}, true);
+    clock.now += 1;
+    libinput.positionsPushed({{3, 4}, {6, 8}}, true);
+    EXPECT_EQ(samples, (std::vector<Point>{{3, 4}, {6, 8}}));
+    runTimer(libinput, 20000);
+    EXPECT_EQ(timer.intervals, (std::vector<int>{timing.restPollMs, 5000}));
+}
+
+TEST_F(PointerPacing, ASourcesBatchesAreHeardUntilReleased)
+{
+    TestSource libinput(desktop, clock, SamplingPace::Pushed);
+    drive(libinput);
+    std::vector<bool> heard;
+    libinput.batchRead(true); // no one listens yet
+    libinput.onBatch([&heard](bool more) { heard.push_back(more); });
+    libinput.batchRead(true);
+    libinput.batchRead(false);
+    libinput.release();
+    libinput.batchRead(true);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PointerPacing, ReleasedSamplingNoLongerDrivesTheTimer)

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,6 +106,118 @@ TEST_F(ReadoutPacing, SlowRefreshKeepsTickingAndLeavesTheLastReadoutStanding)
     bar->displayTick();
     EXPECT_EQ(view.readout, "5");
 }
+
+// A source that reads in batches (libinput's every 10 ms while the mouse moves):
+// the readout rides on its reads and takes no wake-up of its own while they come.
+enum class Do {
+    Step,          // a sampling step that moved the total
+    Read,          // a read ended; the next comes within a batch period
+    LastRead,      // a read ended; the next waits for an event
+    TickOver,      // the sampling timer's tick ended
+    FrameWaitOver, // the frame wait ran out
+};
+struct At {
+    std::int64_t ms; // after the last readout was shown
+    Do what;
+};
+struct BatchCase {
+    const char* name;
+    std::vector<At> steps;
+    std::vector<std::int64_t> shownAt; // when the readout was shown
+    std::vector<int> waits;            // frame waits asked for, in ms
+    bool readBefore = true;            // the source had read once (at rest) before the steps
+};
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class Batches : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(Batches, MovingTotalRidesOnTheReads)
+{
+    kilopix::test::RecordingView view;
+    kilopix::test::FakeClock clock;
+    ReadoutPacer pacer(view, clock);
+    pacer.setInterval(1); // the fastest refresh
+    pacer.start();
+    double distance = 0;
+    const std::int64_t start = clock.now;
+    std::vector<std::int64_t> shown;
+    const auto show = [&] {
+        if (pacer.due(distance, false))
+            shown.push_back(clock.now - start);
+    };
+    show();
+    show(); // the total stands still: the display timer rests
+    ASSERT_EQ(shown, (std::vector<std::int64_t>{0}));
+    shown.clear();
+    ASSERT_FALSE(view.displayRunning);
+    if (GetParam().readBefore)
+        EXPECT_FALSE(pacer.batchRead(false));
+    std::vector<int> waits;
+    for (const At& a : GetParam().steps) {
+        clock.now = start + a.ms;
+        switch (a.what) {
+        case Do::Step:
+            distance += 1;
+            pacer.sampled(true);
+            break;
+        case Do::Read:
+        case Do::LastRead:
+            if (pacer.batchRead(a.what == Do::Read))
+                show();
+            break;
+        case Do::TickOver:
+            if (pacer.sampleTickOver())
+                show();
+            break;
+        case Do::FrameWaitOver:
+            pacer.frameWaitOver();
+            show();
+            break;
+        }
+        if (view.frameWaitMs)
+            waits.push_back(*std::exchange(view.frameWaitMs, std::nullopt));
+        EXPECT_FALSE(view.displayRunning) << "the display timer woke at " << a.ms;
+    }
+    EXPECT_EQ(shown, GetParam().shownAt);
+    EXPECT_EQ(waits, GetParam().waits);
+}
+
+constexpr int kFrame = ReadoutPacer::kMinFrameMs;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Reads, Batches,
+    testing::Values(
+        BatchCase{"AFirstStepAfterRestIsShownAtItsRead",
+                  {{100, Do::Step}, {100, Do::LastRead}}, {100}, {}},
+        BatchCase{"AReadWithoutAStepShowsNothing",
+                  {{100, Do::Read}, {110, Do::LastRead}}, {}, {}},
+        // Batches every 10 ms: shown at the first batch a frame after the last readout.
+        BatchCase{"WhileBatchesComeATotalWaitsForTheFirstBatchOfTheNextFrame",
+                  {{100, Do::Step}, {100, Do::Read}, {110, Do::Step}, {110, Do::Read},
+                   {120, Do::Step}, {120, Do::Read}, {130, Do::Step}, {130, Do::Read},
+                   {140, Do::Step}, {140, Do::Read}},
+                  {100, 140}, {}},
+        BatchCase{"TheReadThatEndsTheBatchesLeavesTheRestOfTheFrameToTheWait",
+                  {{100, Do::Step}, {100, Do::Read}, {110, Do::Step}, {110, Do::Read},
+                   {120, Do::LastRead}, {100 + kFrame, Do::FrameWaitOver}},
+                  {100, 100 + kFrame}, {kFrame - 20}},
+        BatchCase{"AFrameAfterTheLastReadoutTheEndingReadShowsAtOnce",
+                  {{100, Do::Step}, {100, Do::Read}, {110, Do::Step}, {110, Do::Read},
+                   {100 + kFrame, Do::LastRead}},
+                  {100, 100 + kFrame}, {}},
+        // Slow motion, read as it comes: each read ends the batches.
+        BatchCase{"ReadsAsEventsComeWaitForTheFrameAsBefore",
+                  {{100, Do::Step}, {100, Do::LastRead}, {115, Do::Step}, {115, Do::LastRead},
+                   {100 + kFrame, Do::FrameWaitOver}},
+                  {100, 100 + kFrame}, {kFrame - 15}},
+        BatchCase{"AStepOfTheSamplingTimerIsShownWhenItsTickEnds",
+                  {{100, Do::Step}, {100, Do::TickOver}}, {100}, {}},
+        // Until the source's first read ends, its steps wait as any other.
+        BatchCase{"BeforeTheFirstReadEndsAStepWaitsForTheFrame",
+                  {{10, Do::Step}, {kFrame, Do::FrameWaitOver}}, {kFrame}, {kFrame - 10}, false}),
+    [](const testing::TestParamInfo<BatchCase>& i) { return std::string(i.param.name); });
+// clang-format on
 
 struct FrameCase {
     const char* name;

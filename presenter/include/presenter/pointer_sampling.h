@@ -34,6 +34,9 @@ enum class SamplingPace {
                       // catches up, notices stillness and polls for warps (X11)
     FastWhileMoving,  // the timer runs at 1 ms while motion comes and polls slowly in
                       // between; motion only wakes a resting timer (Win32)
+    Pushed,           // the source pushes every position it moves the pointer to
+                      // (positionsPushed: libinput's reads), so a tick finds nothing
+                      // new: the timer only runs the rest poll, moving or not
 };
 
 class PointerSampling : public Platform {
@@ -67,6 +70,10 @@ public:
     // is where the pointer was when the source began (no step to it).
     void positionsPushed(const std::vector<Point>& positions, bool fromHere = false);
 
+    // Where a source reads in batches, `batchRead` (the presenter) hears of each
+    // batch after its steps: `more` when the next comes within a batch period.
+    void onBatch(std::function<void(bool more)> batchRead) { batchRead_ = std::move(batchRead); }
+
     // Problems found by the desktop side, handed to `sink` (the presenter); those
     // reported before a sink is set wait for it.
     void report(NoticeReport notice);
@@ -96,8 +103,20 @@ protected:
     virtual bool lastReadWasQueued() { return false; }
 
     // The poll of a resting pointer, every `ms` from the next sample on (see
-    // SamplingScheduler::setRestPollMs).
-    void setRestPollMs(int ms) { scheduler_.setRestPollMs(ms); }
+    // SamplingScheduler::setRestPollMs); at once with SamplingPace::Pushed.
+    void setRestPollMs(int ms)
+    {
+        scheduler_.setRestPollMs(ms);
+        applyInterval();
+    }
+
+    // A source that reads in batches read one, and pushed its positions; `more`
+    // when it reads again within its batch period (see onBatch).
+    void batchRead(bool more)
+    {
+        if (batchRead_)
+            batchRead_(more);
+    }
 
     // Where the pointer was when the source started, so the first sample's move is seen.
     void startAt(Point p) { lastRead_ = lastSeen_ = p; }
@@ -127,6 +146,7 @@ private:
     bool lost_ = false;       // a read failed since the last sample: the next one restarts
     std::vector<NoticeReport> pending_;
     std::function<void(const NoticeReport&)> sink_;
+    std::function<void(bool)> batchRead_;
 };
 
 } // namespace kilopix

@@ -34,6 +34,15 @@ public:
     void changed();
     // A sampling step ran; `moved` when it added a step.
     void sampled(bool moved);
+    // A source that reads in batches read one, after its steps; `more` when the
+    // next comes within a batch period. From its first batch on, a moving total
+    // is shown at a read once a frame has passed, never at a wake-up of its own
+    // while batches come; the read that ends them leaves the rest of the frame
+    // to the frame wait. True when the readout of the current values is to be
+    // shown now (as at a display tick).
+    bool batchRead(bool more);
+    // The sampling timer's tick ran: a total it moved is shown as at a last batch.
+    bool sampleTickOver() { return releaseHeld(false); }
 
     // The display timer ticked: true when the readout of these values is to be
     // shown now.
@@ -43,6 +52,7 @@ public:
 
 private:
     bool fasterThanFrames() const { return intervalMs_ < frameMs_; }
+    bool releaseHeld(bool more);
     int restOfFrame();
     void startTimer();
     void wait(int ms);
@@ -52,8 +62,10 @@ private:
     int intervalMs_ = 0;
     int frameMs_ = kMinFrameMs;
     bool started_ = false;
-    bool running_ = false; // the display timer
-    bool waiting_ = false; // the frame wait
+    bool running_ = false;     // the display timer
+    bool waiting_ = false;     // the frame wait
+    bool batchSource_ = false; // the samples come in reads that batchRead() follows
+    bool held_ = false;        // a moving total waits for the end of its read
     // What was shown last, so an unchanged total costs nothing.
     bool shownValid_ = false;
     double shownDistance_ = 0.0;

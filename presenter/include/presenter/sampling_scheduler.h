@@ -41,6 +41,7 @@ public:
     // A source that is told of warps too (X11 with RECORD) has little left for the
     // rest poll to find, and polls less often; from the next sample on.
     void setRestPollMs(int ms) { timing_.restPollMs = ms; }
+    int restPollMs() const { return timing_.restPollMs; }
 
     // The interval the sampling timer should run at now.
     int intervalMs() const { return interval_; }

@@ -103,7 +103,7 @@ std::unique_ptr<PointerSampling> LibinputSampling::start(Platform& desktop, Cloc
 }
 
 LibinputSampling::LibinputSampling(Platform& desktop, Clock& clock, li::Compositor compositor)
-    : PointerSampling(desktop, clock, SamplingPace::EachMotion),
+    : PointerSampling(desktop, clock, SamplingPace::Pushed),
       settings_(li::makeCompositorSettings(compositor, env, logLine))
 {
     changed_.setSingleShot(true);
@@ -125,8 +125,9 @@ void LibinputSampling::listen()
     if (!compositorLayout_)
         setLayout(screenLayout(*settings_));
     startAt(last_);
-    // The poll of a resting pointer would find nothing: readPointer() is where
-    // the devices last moved it.
+    // A poll would find nothing: readPointer() is where the devices last moved
+    // it, and every move is pushed. So the timer checks for no stillness while
+    // the pointer moves and runs only the rest poll.
     setRestPollMs(kRestPollMs);
     devicesNotifier_ = new QSocketNotifier(reader_->fd(), QSocketNotifier::Read, this);
     connect(devicesNotifier_, &QSocketNotifier::activated, this, &LibinputSampling::deviceReadable);
@@ -168,7 +169,9 @@ void LibinputSampling::take(li::CompositorReading r)
 }
 
 // The fd woke, or a batch is due: the devices are read, and the pacing says
-// whether the next read waits for the fd or for the batch timer.
+// whether the next read waits for the fd or for the batch timer. The readout
+// hears of it too, so that a moving total is shown at a batch, not at a wake-up
+// of its own.
 void LibinputSampling::deviceReadable()
 {
     const bool batching = readPacer_.read(clock().nowMs(), readDevices()) == li::DeviceReadPacer::Next::Batch;
@@ -177,6 +180,7 @@ void LibinputSampling::deviceReadable()
         batch_.stop();
     else if (!batch_.isActive())
         batch_.start();
+    batchRead(batching);
 }
 
 void LibinputSampling::catchUp()
