@@ -141,8 +141,12 @@ int runProgram(Application& app, kilopix::ui::SamplingChoice samplingChoice)
         });
         // Decoding the icon's sizes takes as long as the rest of the first frame:
         // the windows take it from the application once that frame is painted.
-        QObject::connect(main, &TForm1::firstFramePainted, &app,
-                         [&app] { app.setWindowIcon(kilopix::ui::applicationIcon()); });
+        // The sampling's own connections to the X server follow it too.
+        PointerSampling* pointer = sampling.get();
+        QObject::connect(main, &TForm1::firstFramePainted, &app, [&app, pointer] {
+            pointer->firstFrameShown();
+            app.setWindowIcon(kilopix::ui::applicationIcon());
+        });
 
         Form1->show();
         app.exec();

@@ -98,7 +98,9 @@ QLabel* makeLabel(QLabel* label, const char* name, Qt::GlobalColor colour, bool 
     // Presses on a label stay there; only the bar's own background opens the menu.
     label->setAttribute(Qt::WA_NoMousePropagation);
     label->move(kilopix::ui::deviceToLogicalLength(x), 0);
-    label->adjustSize();
+    // Sized from its text once the bar is mapped (TForm1::setVisible), not as the
+    // bar shows it, before the map: a child of no explicit size is sized then.
+    label->setAttribute(Qt::WA_Resized);
     return label;
 }
 
@@ -171,6 +173,21 @@ TForm1::TForm1(kilopix::PointerSampling& sampling, QWidget* parent)
 
     Timer1->start();
     Timer3->start();
+    constructed_ = true;
+}
+
+// Measuring the labels' text loads the fonts, which takes longer than all else
+// before the window is mapped; a window maps before it paints, so the labels are
+// sized after the map and before the first paint, as a plain Qt window loads its
+// fonts for its first paint. Changes of their text after the constructor size
+// them at once.
+void TForm1::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible && !std::exchange(labelsSized_, true)) {
+        Label1->adjustSize();
+        Label2->adjustSize();
+    }
 }
 
 TForm1::~TForm1()
@@ -254,13 +271,15 @@ void TForm1::showReadout(const std::string& text)
     if (Label1->text() == caption)
         return;
     Label1->setText(caption);
-    Label1->adjustSize();
+    if (constructed_)
+        Label1->adjustSize();
 }
 
 void TForm1::showUnitLabel(std::string_view label)
 {
     Label2->setText(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
-    Label2->adjustSize();
+    if (constructed_)
+        Label2->adjustSize();
 }
 
 void TForm1::setMark(kilopix::MenuMark item, bool checked) { markItem(item)->setChecked(checked); }

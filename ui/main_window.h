@@ -44,6 +44,9 @@ public:
     // Runs the destruction handler, which writes the settings file.
     ~TForm1() override;
 
+    // The first show sizes the labels, once the window is mapped.
+    void setVisible(bool visible) override;
+
     // The measurement, for reading; it changes through the presenter's commands only.
     const kilopix::MeterState& state() const { return presenter_.state(); }
     // The measurement as the calibration dialog reads and calibrates it.
@@ -170,4 +173,6 @@ private:
     QPointer<TCustomMonitor> CustomMonitor;
     SecondaryWindowMakers makers_;
     bool painted_ = false;
+    bool constructed_ = false; // text changes from now on size their label at once
+    bool labelsSized_ = false; // by the first show
 };

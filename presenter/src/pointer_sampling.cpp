@@ -23,6 +23,12 @@ void PointerSampling::drive(SamplingTimer& timer, std::function<void(Point)> sam
     applyInterval();
 }
 
+void PointerSampling::setPace(SamplingPace pace)
+{
+    pace_ = pace;
+    applyInterval();
+}
+
 void PointerSampling::release()
 {
     timer_ = nullptr;

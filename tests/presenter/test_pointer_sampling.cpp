@@ -70,6 +70,22 @@ private:
     bool queuedRead_ = false;
 };
 
+// A desktop side whose motion source opens after the start (X11, once the first
+// frame is shown): polled every millisecond until then; opening samples at once.
+class LateSource final : public PointerSampling {
+public:
+    using PointerSampling::motionArrived;
+    LateSource(kilopix::Platform& desktop, kilopix::Clock& clock)
+        : PointerSampling(desktop, clock, SamplingPace::EveryMillisecond)
+    {
+    }
+    void open()
+    {
+        setPace(SamplingPace::EachMotion);
+        sampleNow();
+    }
+};
+
 class PointerPacing : public testing::Test {
 protected:
     kilopix::test::FakePlatform desktop;
@@ -253,6 +269,35 @@ TEST_F(PointerPacing, ASourcesBatchesAreHeardUntilReleased)
     libinput.release();
     libinput.batchRead(true);
     EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
+// Every move counts, before the source opens, across the opening and after it:
+// the first sample over the source steps on from the last one polled.
+TEST_F(PointerPacing, ASourceOpenedLaterCountsTheMovesBeforeAndAcrossTheOpening)
+{
+    LateSource x11(desktop, clock);
+    kilopix::MeterState state;
+    state.unitCode = kilopix::Pixels;
+    desktop.cursor = {0, 0};
+    state.lastPos = x11.cursorPos();
+    x11.drive(timer, [&state](Point p) { kilopix::sampleStep(state, p); });
+    EXPECT_EQ(timer.now(), timing.fastMs);
+    for (int i = 1; i <= 20; ++i) { // to and fro, a move each millisecond
+        clock.now += 1;
+        desktop.cursor = i % 2 ? Point{3, 4} : Point{0, 0};
+        x11.sampleNow();
+    }
+    EXPECT_EQ(state.distance, 100.0);
+    clock.now += 7;          // the connections take a while to open
+    desktop.cursor = {6, 8}; // and the pointer goes on meanwhile
+    x11.open();
+    EXPECT_EQ(state.distance, 110.0);
+    EXPECT_EQ(timer.now(), timing.stillMs); // now motion paces the sampling
+    clock.now += 1;
+    desktop.cursor = {9, 12};
+    EXPECT_TRUE(x11.motionArrived());
+    EXPECT_EQ(state.distance, 115.0);
+    EXPECT_EQ(state.lastPos, (Point{9, 12}));
 }
 
 TEST_F(PointerPacing, ReleasedSamplingNoLongerDrivesTheTimer)

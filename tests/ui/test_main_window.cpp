@@ -69,6 +69,18 @@ private slots:
         QVERIFY(!f.Zaokrouhlit1->isChecked());
     }
 
+    // The labels take the size of their text as the bar is first shown: after
+    // its map, before its first paint (measuring text loads the fonts).
+    void labelsAreSizedToTheirTextWhenTheBarIsShown()
+    {
+        auto f = start(settingsLines({{1, QStringLiteral("1234.5")}, {2, QStringLiteral("0")}}));
+        f->show();
+        QCOMPARE(f->Label1->size(), f->Label1->sizeHint());
+        QCOMPARE(f->Label2->size(), f->Label2->sizeHint());
+        QVERIFY(f->Label1->width() > f->Label2->width()); // "1234.5" against "px"
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    }
+
     void menuTreeInOrder()
     {
         TForm1 f(desktop_.sampling);

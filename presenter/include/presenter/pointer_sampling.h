@@ -55,6 +55,11 @@ public:
     // not sampled yet (X11 reads what the server recorded in batches) samples it.
     virtual void catchUp() {}
 
+    // The program's first frame is on screen. A desktop side that put its motion
+    // source off until then, so as not to hold up the window (X11: three more
+    // connections to the server), polls every millisecond until it opens it here.
+    virtual void firstFrameShown() {}
+
     // One sample of the pointer now, then the pacing: the sampling timer's tick, and
     // the hook for an extra event source that knows the pointer moved.
     void sampleNow();
@@ -120,6 +125,9 @@ protected:
 
     // Where the pointer was when the source started, so the first sample's move is seen.
     void startAt(Point p) { lastRead_ = lastSeen_ = p; }
+
+    // A motion source opened later than the sampling: the pace from now on.
+    void setPace(SamplingPace pace);
 
     // The motion source reported motion. True when a sample was taken for it;
     // false when the timer takes the next one (the caller then drops the events).

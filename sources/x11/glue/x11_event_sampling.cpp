@@ -6,6 +6,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -18,6 +21,9 @@ namespace {
 
 constexpr int kRecordedRestPollMs = 5000;
 constexpr int kBatchMs = 20;
+// The connections open at the latest this long after the start, should no first
+// frame be shown (a window manager that keeps the bar unmapped).
+constexpr int kOpenAtLatestMs = 1000;
 
 // Only WAYLAND_DISPLAY counts here, not the session type: a program on another
 // X display (a nested or virtual one) inherits that too.
@@ -42,24 +48,74 @@ NoticeReport pointerNotFollowed()
             "the Kilopix extension enabled; elsewhere log in to an X11 (Xorg) session.\n"};
 }
 
+// Qt's own X connection, and the root window of $DISPLAY's screen on it.
+QtConnection qtConnection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return {};
+    int screen = 0;
+    char* host = nullptr;
+    int display = 0;
+    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
+        screen = 0;
+    std::free(host);
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screen && roots.rem > 0; ++i)
+        xcb_screen_next(&roots);
+    if (roots.rem <= 0)
+        return {};
+    return {c, roots.data->root};
+}
+
+// The pointer in root window pixels over Qt's connection, before ours are open:
+// the same device pixels as ours give, where Qt's own position is in logical
+// pixels, rounded on a scaled screen.
+std::optional<Point> pointerOver(const QtConnection& qt)
+{
+    if (!qt.connection || xcb_connection_has_error(qt.connection))
+        return std::nullopt;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(qt.connection, xcb_query_pointer(qt.connection, qt.root), nullptr);
+    std::optional<Point> p;
+    if (reply && reply->same_screen)
+        p = Point{reply->root_x, reply->root_y};
+    std::free(reply);
+    return p;
+}
+
 } // namespace
 
 std::unique_ptr<PointerSampling> X11EventSampling::start(Platform& desktop, Clock& clock,
                                                          bool& ownWindowsOnly)
 {
-    std::unique_ptr<X11MotionSource> source;
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        source = X11MotionSource::open(nullptr);
-    ownWindowsOnly = waylandSession() || (source && source->isXwayland());
-    if (!source)
+    ownWindowsOnly = waylandSession();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    return std::unique_ptr<PointerSampling>(new X11EventSampling(desktop, clock, std::move(source)));
+    std::unique_ptr<X11EventSampling> sampling(new X11EventSampling(desktop, clock));
+    // In a Wayland session this source comes after the compositor's, and whether
+    // it can follow the pointer at all is known before the first frame.
+    if (ownWindowsOnly && !sampling->open())
+        return nullptr;
+    return sampling;
 }
 
-X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_ptr<X11MotionSource> source)
-    : PointerSampling(desktop, clock, SamplingPace::EachMotion), source_(std::move(source))
+X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock)
+    : PointerSampling(desktop, clock, SamplingPace::EveryMillisecond), qt_(qtConnection())
 {
-    startAt(source_->pointer());
+    QTimer::singleShot(kOpenAtLatestMs, this, [this] { open(); });
+}
+
+bool X11EventSampling::open()
+{
+    if (std::exchange(opened_, true))
+        return source_ != nullptr;
+    source_ = X11MotionSource::open(nullptr);
+    if (!source_)
+        return false; // the 1 ms polling goes on
+    if (source_->isXwayland() && !waylandSession())
+        report(pointerNotFollowed());
     motionNotifier_ = new QSocketNotifier(source_->fd(), QSocketNotifier::Read, this);
     connect(motionNotifier_, &QSocketNotifier::activated, this, &X11EventSampling::readable);
     // A recorded warp is sampled like motion. Without RECORD a warp over another
@@ -90,12 +146,22 @@ X11EventSampling::X11EventSampling(Platform& desktop, Clock& clock, std::unique_
         if (!source_->isXwayland())
             setRestPollMs(kRecordedRestPollMs);
     }
+    setPace(SamplingPace::EachMotion);
+    // From the last position polled to the pointer now, over the new connection:
+    // whatever it moved while the connections opened is this step.
+    sampleNow();
+    return true;
 }
 
 // Recorded positions come first: the server made them before it answers the next
 // pointer query.
 Point X11EventSampling::readPointer()
 {
+    if (!source_) {
+        if (const std::optional<Point> p = pointerOver(qt_))
+            return *p;
+        return PointerSampling::readPointer();
+    }
     if (warps_) {
         if (const std::optional<Point> target = warps_->nextPosition()) {
             readQueued_ = true;

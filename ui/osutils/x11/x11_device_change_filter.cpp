@@ -62,24 +62,6 @@ bool X11DeviceChangeFilter::nativeEventFilter(const QByteArray& eventType, void*
 
 namespace {
 
-#ifdef KILOPIX_HAVE_XCB
-// The major opcode of XInput on Qt's own connection, -1 without it.
-int xinputMajorOpcode()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return -1;
-    static const char kName[] = "XInputExtension";
-    const xcb_query_extension_cookie_t cookie =
-        xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(kName)), kName);
-    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
-    const int major = reply && reply->present ? reply->major_opcode : -1;
-    std::free(reply);
-    return major;
-}
-#endif
-
 class InstalledFilter : public X11DeviceChangeFilter {
 public:
     using X11DeviceChangeFilter::X11DeviceChangeFilter;
@@ -90,15 +72,51 @@ public:
     }
 };
 
+#ifdef KILOPIX_HAVE_XCB
+// Asks Qt's own connection for XInput's major opcode and takes the answer at the
+// first event, which comes after it or with it: no wait at the start.
+class AskingFilter final : public InstalledFilter {
+public:
+    AskingFilter(xcb_connection_t* connection, xcb_query_extension_cookie_t cookie)
+        : InstalledFilter(-1), connection_(connection), cookie_(cookie)
+    {
+    }
+    ~AskingFilter() override
+    {
+        if (pending_)
+            xcb_discard_reply(connection_, cookie_.sequence);
+    }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override
+    {
+        if (std::exchange(pending_, false)) {
+            xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection_, cookie_, nullptr);
+            setXInputMajor(reply && reply->present ? reply->major_opcode : -1);
+            std::free(reply);
+        }
+        return InstalledFilter::nativeEventFilter(eventType, message, result);
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_query_extension_cookie_t cookie_;
+    bool pending_ = true;
+};
+#endif
+
 } // namespace
 
 std::unique_ptr<X11DeviceChangeFilter> installX11DeviceChangeFilter()
 {
 #ifdef KILOPIX_HAVE_XCB
-    const int major = xinputMajorOpcode();
-    if (major < 0)
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
         return nullptr;
-    auto filter = std::make_unique<InstalledFilter>(major);
+    static const char kName[] = "XInputExtension";
+    const xcb_query_extension_cookie_t cookie =
+        xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(kName)), kName);
+    xcb_flush(connection);
+    auto filter = std::make_unique<AskingFilter>(connection, cookie);
     QCoreApplication::instance()->installNativeEventFilter(filter.get());
     return filter;
 #else

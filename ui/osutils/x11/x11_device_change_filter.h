@@ -32,6 +32,11 @@ public:
 
     int droppedEvents() const { return dropped_; }
 
+protected:
+    // XInput's major opcode, where it is learnt only after the construction; -1
+    // (no XInput) drops nothing.
+    void setXInputMajor(int major) { xinputMajor_ = major; }
+
 private:
     void releaseChildrenOf(std::uint16_t master) const;
 
@@ -40,8 +45,10 @@ private:
     int dropped_ = 0;
 };
 
-// On Qt's X11 platform with XInput 2: the filter, installed on the running
-// application until the returned object goes. Elsewhere nothing.
+// On Qt's X11 platform: the filter, installed on the running application until
+// the returned object goes; it learns XInput's opcode from the server's answer
+// when it sees its first event, so the start waits for no round trip. Elsewhere
+// nothing.
 std::unique_ptr<X11DeviceChangeFilter> installX11DeviceChangeFilter();
 
 } // namespace kilopix::ui
