@@ -150,8 +150,9 @@ TEST_P(Batches, MovingTotalRidesOnTheReads)
     ASSERT_EQ(shown, (std::vector<std::int64_t>{0}));
     shown.clear();
     ASSERT_FALSE(view.displayRunning);
-    if (GetParam().readBefore)
+    if (GetParam().readBefore) {
         EXPECT_FALSE(pacer.batchRead(false));
+    }
     std::vector<int> waits;
     for (const At& a : GetParam().steps) {
         clock.now = start + a.ms;

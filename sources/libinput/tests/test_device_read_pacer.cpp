@@ -115,11 +115,12 @@ TEST_P(Buffer, HoldsTheBatchPeriods)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mice, Buffer,
-                         testing::Values(BufferCase{"TwoAxesAt1000Hz", 2, 3, 1000},
+                         testing::Values(BufferCase{"TwoAxesAt1000Hz", 2, 3, 1000, 2},
                                          // REL_X, REL_Y, REL_WHEEL, REL_HWHEEL and their REL_*_HI_RES.
-                                         BufferCase{"WheelsAt1000Hz", 6, 3, 1000},
-                                         BufferCase{"ScrollingWhileMovingAt1000Hz", 6, 5, 1000},
-                                         BufferCase{"TwoAxesAt2000Hz", 2, 3, 2000}),
+                                         BufferCase{"WheelsAt1000Hz", 6, 3, 1000, 2},
+                                         BufferCase{"ScrollingWhileMovingAt1000Hz", 6, 5, 1000, 2},
+                                         // At 2000 Hz a late tick has less than a period to spare.
+                                         BufferCase{"TwoAxesAt2000Hz", 2, 3, 2000, 1}),
                          [](const testing::TestParamInfo<BufferCase>& i) {
                              return std::string(i.param.name);
                          });
