@@ -98,6 +98,8 @@ protected:
     // The poll of a resting pointer, every `ms` from the next sample on (see
     // SamplingScheduler::setRestPollMs).
     void setRestPollMs(int ms) { scheduler_.setRestPollMs(ms); }
+    // No polls, for a source that pushes every position (SamplingScheduler::setNothingToPoll).
+    void setNothingToPoll() { scheduler_.setNothingToPoll(); }
 
     // Where the pointer was when the source started, so the first sample's move is seen.
     void startAt(Point p) { lastRead_ = lastSeen_ = p; }
