@@ -93,6 +93,7 @@ trap 'gnome_cleanup; rm -rf "$probe_root"' EXIT
 shell_pid=$(pgrep -n -x gnome-shell -P $$) || gnome_fail "no gnome-shell of this run"
 gnome_cmd probe || gnome_fail "the frame probe does not answer: $GNOME_ANSWER"
 gnome_xwayland
+gnome_cmd probe Calls && echo "calls in the shell, µs (medians): ${GNOME_ANSWER#ok }" >&2
 
 home() { # the middle of the monitor, away from the hot corner
   gnome_cmd move 20000 20000 && gnome_cmd move -700 -600 || gnome_fail "the pointer did not move: $GNOME_ANSWER"
@@ -115,8 +116,8 @@ window() { # what action...
   [ -z "$E2E_PID" ] || { a1=$(cpu_ns "$E2E_PID"); ac1=$(ctx_switches "$E2E_PID"); }
   s1=$(cpu_ns "$shell_pid"); sc1=$(ctx_switches "$shell_pid"); t1=$(now_ns)
   gnome_cmd probe || gnome_fail "the frame probe does not answer: $GNOME_ANSWER"
-  local frames busy max over moved moved_us flushes flush_us
-  read -r frames busy max over moved moved_us flushes flush_us <<<"${GNOME_ANSWER#ok }"
+  local frames busy max over moved moved_us flushes flush_us slow slow_us slow_flushes
+  read -r frames busy max over moved moved_us flushes flush_us slow slow_us slow_flushes <<<"${GNOME_ANSWER#ok }"
   local t=$((t1 - t0))
   record "${what}_shell_cpu" "$(awk -v c=$((s1 - s0)) -v t=$t 'BEGIN { printf "%.3f", 100 * c / t }')"
   record "${what}_shell_cs" $((sc1 - sc0))
@@ -129,6 +130,11 @@ window() { # what action...
   record "${what}_ext_moved" "$moved"
   record "${what}_ext_us" "$(awk -v u=$((moved_us + flush_us)) -v t=$t 'BEGIN { printf "%.0f", u / (t / 1e9) }')"
   record "${what}_ext_flushes" "$flushes"
+  # The same without the calls over 100 µs, per call.
+  record "${what}_ext_call_us" "$(awk -v u=$((moved_us + flush_us - slow_us)) -v n=$((moved + flushes - slow)) 'BEGIN { printf "%.1f", (n > 0 ? u / n : 0) }')"
+  record "${what}_ext_slow" "$slow"
+  record "${what}_ext_slow_flushes" "$slow_flushes"
+  record "${what}_ext_flush_us" "$flush_us"
   if [ -n "$E2E_PID" ]; then
     record "${what}_app_cpu" "$(awk -v c=$((a1 - a0)) -v t=$t 'BEGIN { printf "%.3f", 100 * c / t }')"
     record "${what}_app_cs" $((ac1 - ac0))
@@ -253,7 +259,8 @@ ext_time() { # who window
 ext_calls() { # who window
   [ "$1" = alone ] && { echo; return; }
   awk -v m="$(median "$1" "$2_ext_moved")" -v f="$(median "$1" "$2_ext_flushes")" -v t="$(median "$1" "$2_ns")" \
-    'BEGIN { if (m == "-") print "-"; else printf "%.0f / %.0f", m / (t / 1e9), f / (t / 1e9) }'
+    -v c="$(median "$1" "$2_ext_call_us")" -v s="$(median "$1" "$2_ext_slow")" \
+    'BEGIN { if (m == "-") print "-"; else printf "%.0f / %.0f; %s µs a call, %s over 100 µs", m / (t / 1e9), f / (t / 1e9), c, s }'
 }
 
 echo
@@ -271,7 +278,7 @@ for rate in $rates; do
   row "gnome-shell CPU, $rate Hz" cell "m${rate}_shell_cpu" " %"
   row "gnome-shell CPU above alone, $rate Hz (points, share)" not_alone "m$rate"
   row "the extension's own time on the shell's main thread, $rate Hz (share of alone's CPU)" ext_time "m$rate"
-  row "the extension's moves heard / batches sent a second, $rate Hz" ext_calls "m$rate"
+  row "the extension's moves heard / batches sent a second; µs a call without the calls over 100 µs, and how many, $rate Hz" ext_calls "m$rate"
   row "gnome-shell context switches per 1,000 moves, $rate Hz" per_k "m$rate" shell_cs
   row "Kilopix CPU, $rate Hz" app_cell "m${rate}_app_cpu" " %"
   row "Kilopix wake-ups a second, $rate Hz" app_per_s "m$rate" app_cs

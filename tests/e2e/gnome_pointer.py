@@ -41,8 +41,8 @@ which should hear none.
                          last reset (each step in whole pixels, the fraction dropped, as
                          Kilopix counts; scale 1), and how many positions that was; a reset
                          keeps the last position, where the next step starts
-  probe                  the benchmark's frame probe in gnome-shell: its figures since the
-                         last time (bench/gnome_frame_probe.js)
+  probe [METHOD]         the benchmark's frame probe in gnome-shell: its figures since the
+                         last time, or what METHOD answers (bench/gnome_frame_probe.js)
   quit
 """
 import math
@@ -306,8 +306,9 @@ def handle(words):
             tally_length, tally_count = 0, 0
         return answer
     if cmd == "probe":
+        method = words[1] if len(words) > 1 else "Take"
         return "ok " + call("org.gnome.Shell", "/io/github/kilopix/BenchProbe", "io.github.kilopix.BenchProbe1",
-                            "Take", None, "(s)").unpack()[0]
+                            method, None, "(s)").unpack()[0]
     if cmd == "quit":
         sys.exit(0)
     return "error unknown command " + cmd
