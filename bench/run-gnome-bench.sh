@@ -5,13 +5,14 @@
 # remote-desktop virtual pointer (tests/e2e/gnome_pointer.py, one move sent when
 # due, none waiting for the one before). Runs, in turn in each repetition:
 #   alone      the extension switched off, no Kilopix: the shell's own cost
-#   extension  the extension on, no Kilopix (it hears the moves, sends nothing)
+#   extension  the extension on, no Kilopix (nobody to tell: it should do nothing)
 #   kilopix    Kilopix with its bar (through the shell's Xwayland)
 #   offscreen  Kilopix without a window (QT_QPA_PLATFORM=offscreen): the
 #              extension and the counting only
 # CPU from /proc (schedstat of every thread), context switches from each
 # thread's status, over fixed windows; frames and the time of each stage update
-# from a probe extension (bench/gnome_frame_probe.js); the total Kilopix counted
+# from a probe extension (bench/gnome_frame_probe.js), which also times the
+# Kilopix extension's handlers on the shell's main thread; the total Kilopix counted
 # against the positions the shell reported (seen by a bus monitor) and against the
 # moves. Moves are (3, 4), 5 pixels, in straight runs of 100 and back. Medians.
 #
@@ -22,13 +23,15 @@
 #   KILOPIX_BENCH_RUNS      which runs (default "alone extension kilopix offscreen")
 #   KILOPIX_BENCH_BUILD_DIR build folder with Kilopix and the extension (default build)
 #   KILOPIX_BENCH_BUILD=0   take that folder as it is (a build of another commit)
+#   KILOPIX_BENCH_SETTLE    seconds the new shell is left to settle first (default 15)
 #   KILOPIX_BENCH_RESULTS=FILE  keep the measurements there, one a line
 #   KILOPIX_BENCH_TABLE=FILE    print only the table of such a FILE, measuring nothing
 #   KILOPIX_BENCH_PERF=FILE also record gnome-shell with perf during the first 1000 Hz
 #                           window of the alone and offscreen runs, into FILE.alone and
 #                           FILE.offscreen (KILOPIX_BENCH_PERF_ARGS: perf record's options,
 #                           default --call-graph dwarf -F 2000); bench/gnome_perf_areas.py
-#                           tells where the time went
+#                           tells where the time went (perf slows what it records: a run of
+#                           its own, KILOPIX_BENCH_REPS=1)
 # Run it on a quiet machine: other load shows in every figure.
 set -euo pipefail
 [ $# -eq 0 ] || { echo "run-gnome-bench.sh takes no arguments (got: $*)" >&2; exit 2; }
