@@ -10,6 +10,8 @@
 #                          installed for the user, enabled or not, or not installed,
 #                          or enabled but made for GNOME Shell 40 only (OUT OF DATE);
 #                          exports the session's variables for the program
+#                          (GNOME_EXTRA_EXTENSIONS: folders of more extensions, each
+#                          installed under its metadata's uuid and enabled; the benchmark's)
 #   gnome_cmd COMMAND...   one command of gnome_pointer.py; its answer in $GNOME_ANSWER,
 #                          fails unless the answer starts with "ok"
 #   gnome_xwayland         export DISPLAY and XAUTHORITY of the shell's Xwayland (started
@@ -157,8 +159,16 @@ sys.exit(0 if schema and schema.has_key("experimental-features") else 1)'; then
     sed -i 's/"shell-version": \[[^]]*\]/"shell-version": ["40"]/' "$installed/metadata.json"
     grep -q '"shell-version": \["40"\]' "$installed/metadata.json" || e2e_fail "no shell-version to replace in metadata.json"
   fi
-  local list="[]"
-  [ "$enabled" = enabled ] || [ "$enabled" = outdated ] && list="['$GNOME_UUID']"
+  local uuids=() more uuid
+  for more in ${GNOME_EXTRA_EXTENSIONS:-}; do
+    uuid=$(sed -n 's/.*"uuid": *"\([^"]*\)".*/\1/p' "$more/metadata.json")
+    [ -n "$uuid" ] || e2e_fail "no uuid in $more/metadata.json"
+    cp -r "$more" "$XDG_DATA_HOME/gnome-shell/extensions/$uuid"
+    uuids+=("'$uuid'")
+  done
+  [ "$enabled" = enabled ] || [ "$enabled" = outdated ] && uuids+=("'$GNOME_UUID'")
+  local list
+  list="[$(IFS=,; echo "${uuids[*]}")]"
   printf '[org/gnome/shell]\nenabled-extensions=%s\n' "$list" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
   if [ "$GNOME_LAYOUT" = logical ]; then
     printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" \

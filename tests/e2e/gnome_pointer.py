@@ -13,6 +13,7 @@ third, ordinary one (a stranger's) subscribed to them as any program could be,
 which should hear none.
 
   state UUID             the extension's state (org.gnome.Shell.Extensions)
+  switch on|off UUID     enable or disable the extension (org.gnome.Shell.Extensions)
   start                  create and start a remote-desktop session
   move DX DY             relative pointer motion
   own                    take Kilopix's bus name (the positions come here until Kilopix runs)
@@ -33,9 +34,20 @@ which should hear none.
                          owns Kilopix's bus name
   ping PID               a round trip to every connection of process PID: each has
                          read what the bus sent it before
+  stream N HZ DX DY RUN  N relative moves at HZ a second, without waiting for each answer:
+                         RUN moves of (DX, DY), then RUN of (-DX, -DY), and so on (for the
+                         benchmark); a round trip at the end; answers with the seconds taken
+  tally [reset]          the length Kilopix should count of gnome-shell's positions since the
+                         last reset (each step in whole pixels, the fraction dropped, as
+                         Kilopix counts; scale 1), and how many positions that was; a reset
+                         keeps the last position, where the next step starts
+  probe [METHOD]         the benchmark's frame probe in gnome-shell: its figures since the
+                         last time, or what METHOD answers (bench/gnome_frame_probe.js)
   quit
 """
+import math
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
@@ -49,6 +61,10 @@ session_path = None
 last_position = None
 last_scale = None
 positions = 0
+tally_last = None
+tally_length = 0
+tally_count = 0
+tally_marks = 0
 shell_owner = None
 monitor = None
 stranger = None
@@ -76,12 +92,20 @@ def positions_of(message):
 # On the monitor's connection (GDBus's worker thread): every Positions signal of
 # gnome-shell, whoever it was sent to.
 def on_monitored(_conn, message, incoming):
-    global last_position, last_scale, positions
+    global last_position, last_scale, positions, tally_last, tally_length, tally_count, tally_marks
+    if incoming and message.get_sender() == bus.get_unique_name() and message.get_member() == "TallyMark":
+        tally_marks += 1
     fields = positions_of(message) if incoming else None
     if fields:
         positions += len(fields) - 1
         last_scale = fields[0]
         last_position = fields[-1]
+        for field in fields[1:]:
+            x, y = (int(v) for v in field.split(","))
+            if tally_last is not None:
+                tally_length += math.isqrt((x - tally_last[0]) ** 2 + (y - tally_last[1]) ** 2)
+            tally_last = (x, y)
+            tally_count += 1
     return message
 
 
@@ -153,13 +177,41 @@ def name_request(method, reply_type):
                 GLib.Variant("(su)" if method == "RequestName" else "(s)", args), reply_type).unpack()[0]
 
 
+def stream(n, hz, dx, dy, run):
+    """Moves as a device at a steady rate would make them: each sent when due, none
+    waiting for the one before."""
+    start = time.monotonic()
+    for i in range(n):
+        due = start + i / hz
+        ahead = due - time.monotonic()
+        if ahead > 0:
+            time.sleep(ahead)
+        sign = -1 if (i // run) % 2 else 1
+        message = Gio.DBusMessage.new_method_call("org.gnome.Mutter.RemoteDesktop", session_path,
+                                                  "org.gnome.Mutter.RemoteDesktop.Session",
+                                                  "NotifyPointerMotionRelative")
+        message.set_body(GLib.Variant("(dd)", (sign * dx, sign * dy)))
+        message.set_flags(Gio.DBusMessageFlags.NO_REPLY_EXPECTED)
+        bus.send_message(message, Gio.DBusSendMessageFlags.NONE)
+    # Mutter's main thread takes the calls in order: once it answers this one (not a
+    # Ping, which GDBus answers in its own thread), it has taken every move.
+    call("org.gnome.Mutter.RemoteDesktop", session_path, "org.freedesktop.DBus.Properties", "Get",
+         GLib.Variant("(ss)", ("org.gnome.Mutter.RemoteDesktop.Session", "SessionId")), "(v)")
+    return "ok %.3f" % (time.monotonic() - start)
+
+
 def handle(words):
-    global session_path, shell_owner, monitor, stranger
+    global session_path, shell_owner, monitor, stranger, tally_length, tally_count
     cmd = words[0]
     if cmd == "state":
         info = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
                     "GetExtensionInfo", GLib.Variant("(s)", (words[1],)), "(a{sv})").unpack()[0]
         return "ok %s" % int(info.get("state", -1))
+    if cmd == "switch":
+        method = {"on": "EnableExtension", "off": "DisableExtension"}[words[1]]
+        done = call("org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                    method, GLib.Variant("(s)", (words[2],)), "(b)").unpack()[0]
+        return "ok" if done else "error %s answered false" % method
     if cmd == "start":
         shell_owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "GetNameOwner", GLib.Variant("(s)", ("org.gnome.Shell",)), "(s)").unpack()[0]
@@ -167,7 +219,8 @@ def handle(words):
         monitor.add_filter(on_monitored)
         monitor.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
                           "BecomeMonitor",
-                          GLib.Variant("(asu)", ([f"type='signal',interface='{INTERFACE}',member='Positions'"], 0)),
+                          GLib.Variant("(asu)", ([f"type='signal',interface='{INTERFACE}',member='Positions'",
+                                                  f"type='signal',interface='{INTERFACE}',member='TallyMark'"], 0)),
                           None, Gio.DBusCallFlags.NONE, 10000, None)
         stranger = bus_connection()
         stranger.signal_subscribe(None, INTERFACE, "Positions", PATH, None, Gio.DBusSignalFlags.NONE, on_spied)
@@ -238,6 +291,24 @@ def handle(words):
         for name in names:
             call(name, "/", "org.freedesktop.DBus.Peer", "Ping", None, None)
         return "ok %d" % len(names) if names else "error process %s has no connection" % words[1]
+    if cmd == "stream":
+        return stream(int(words[1]), float(words[2]), float(words[3]), float(words[4]), int(words[5]))
+    if cmd == "tally":
+        # The monitor's connection cannot call; a signal of ours to ourselves, once
+        # the monitor saw it, says it has seen what the bus had before.
+        marks = tally_marks
+        bus.emit_signal(bus.get_unique_name(), PATH, INTERFACE, "TallyMark", None)
+        bus.flush_sync(None)
+        if not wait_for(lambda: tally_marks > marks, 10):
+            return "error the monitor did not see the mark"
+        answer = "ok %d %d" % (tally_length, tally_count)
+        if len(words) > 1 and words[1] == "reset":
+            tally_length, tally_count = 0, 0
+        return answer
+    if cmd == "probe":
+        method = words[1] if len(words) > 1 else "Take"
+        return "ok " + call("org.gnome.Shell", "/io/github/kilopix/BenchProbe", "io.github.kilopix.BenchProbe1",
+                            method, None, "(s)").unpack()[0]
     if cmd == "quit":
         sys.exit(0)
     return "error unknown command " + cmd

@@ -122,6 +122,8 @@ protected:
         if (batchRead_)
             batchRead_(more);
     }
+    // No polls, for a source that pushes every position (SamplingScheduler::setNothingToPoll).
+    void setNothingToPoll() { scheduler_.setNothingToPoll(); }
 
     // Where the pointer was when the source started, so the first sample's move is seen.
     void startAt(Point p) { lastRead_ = lastSeen_ = p; }

@@ -28,9 +28,8 @@ CompositorSampling::CompositorSampling(Platform& desktop, Clock& clock)
     // started; the first batch then begins from there without a step.
     last_ = desktop.cursorPos();
     startAt(last_);
-    // The poll of a resting pointer would find nothing: readPointer() is where the
-    // compositor, which reports warps too, last put it.
-    setRestPollMs(kRestPollMs);
+    // Every position comes in a batch; a tick would read only the last one again.
+    setNothingToPoll();
 }
 
 // The backend goes first: nothing is delivered to a sampling on its way out.

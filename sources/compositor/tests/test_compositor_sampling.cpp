@@ -54,15 +54,16 @@ private:
     bool starts_;
 };
 
-struct NullTimer final : kilopix::SamplingTimer {
-    void setInterval(int) override {}
+struct RecordingTimer final : kilopix::SamplingTimer {
+    std::vector<int> intervals;
+    void setInterval(int ms) override { intervals.push_back(ms); }
 };
 
 class CompositorSamplingTest : public testing::Test {
 protected:
     kilopix::test::FakePlatform desktop;
     kilopix::test::FakeClock clock;
-    NullTimer timer;
+    RecordingTimer timer;
     BackendLog log;
     std::vector<kilopix::NoticeReport> notices;
     std::vector<Point> samples;
@@ -130,6 +131,25 @@ TEST_F(CompositorSamplingTest, CatchUpSamplesWhatTheCompositorStillHeld)
     sampling->catchUp(); // nothing more held: nothing more sampled
     EXPECT_EQ(log.catchUps, 2);
     EXPECT_EQ(samples.size(), 3u);
+}
+
+// The batches hold every position: the timer wakes the program once an hour at
+// most, while the pointer moves and while it rests.
+TEST_F(CompositorSamplingTest, TheTimerDoesNotPoll)
+{
+    auto sampling = start(true, true);
+    ASSERT_NE(sampling, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        clock.now += 40;
+        log.sink->batchArrived({1.0, {{i, 0}, {i, 1}}});
+    }
+    for (int tick = 0; tick < 3; ++tick) {
+        clock.now += 2000;
+        sampling->sampleNow();
+    }
+    ASSERT_FALSE(timer.intervals.empty());
+    for (int ms : timer.intervals)
+        EXPECT_GE(ms, 3600 * 1000);
 }
 
 TEST_F(CompositorSamplingTest, BackendEndsWithTheSampling)

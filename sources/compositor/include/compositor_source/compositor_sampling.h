@@ -59,8 +59,6 @@ private:
     void batchArrived(const LogicalBatch& batch) override;
     void restarted() override { fresh_ = true; }
 
-    static constexpr int kRestPollMs = 60'000;
-
     bool fresh_ = true; // the next batch starts where the pointer is
     Point last_{};
     DeviceMapper mapper_;
