@@ -31,7 +31,7 @@ if [ "${KILOPIX_TEST_DEBUG_INFO:-1}" = 0 ]; then
 fi
 
 # KILOPIX_TEST_UNITY=1: each GoogleTest suite compiled as one file, and the tests'
-# own code at -O1: about 45 % less compiling (CI; the program's own files always
+# own code at -O1: a quarter less compiling (CI; the program's own files always
 # compile one by one, as the build type says).
 unity=(-DKILOPIX_UNITY_TESTS=OFF -DKILOPIX_TEST_CODE_FLAGS=)
 [ "${KILOPIX_TEST_UNITY:-0}" != 1 ] || unity=(-DKILOPIX_UNITY_TESTS=ON -DKILOPIX_TEST_CODE_FLAGS=-O1)
