@@ -34,8 +34,8 @@ enum class SamplingPace {
                       // catches up, notices stillness and polls for warps (X11)
     FastWhileMoving,  // the timer runs at 1 ms while motion comes and polls slowly in
                       // between; motion only wakes a resting timer (Win32)
-    Pushed,           // the source pushes every position it moves the pointer to
-                      // (positionsPushed: libinput's reads), so a tick finds nothing
+    Pushed,           // the source pushes every position the pointer takes
+                      // (positionsPushed: libinput's reads, a compositor's batches), so a tick finds nothing
                       // new: the timer only runs the rest poll, moving or not
 };
 
@@ -122,8 +122,6 @@ protected:
         if (batchRead_)
             batchRead_(more);
     }
-    // No polls, for a source that pushes every position (SamplingScheduler::setNothingToPoll).
-    void setNothingToPoll() { scheduler_.setNothingToPoll(); }
 
     // Where the pointer was when the source started, so the first sample's move is seen.
     void startAt(Point p) { lastRead_ = lastSeen_ = p; }

@@ -42,11 +42,6 @@ public:
     // rest poll to find, and polls less often; from the next sample on.
     void setRestPollMs(int ms) { timing_.restPollMs = ms; }
     int restPollMs() const { return timing_.restPollMs; }
-    // A source that is handed every position the pointer takes (a compositor's) leaves
-    // a timer nothing to find, moving or resting: it then ticks once an hour. From
-    // the next sample on.
-    void setNothingToPoll() { timing_.stillMs = timing_.idlePollMs = timing_.restPollMs = kHourMs; }
-    static constexpr int kHourMs = 3600 * 1000;
 
     // The interval the sampling timer should run at now.
     int intervalMs() const { return interval_; }

@@ -22,14 +22,15 @@ std::unique_ptr<PointerSampling> CompositorSampling::start(Platform& desktop, Cl
 }
 
 CompositorSampling::CompositorSampling(Platform& desktop, Clock& clock)
-    : PointerSampling(desktop, clock, SamplingPace::EachMotion)
+    : PointerSampling(desktop, clock, SamplingPace::Pushed)
 {
     // Until the compositor says where the pointer is, it stays where the program
     // started; the first batch then begins from there without a step.
     last_ = desktop.cursorPos();
     startAt(last_);
-    // Every position comes in a batch; a tick would read only the last one again.
-    setNothingToPoll();
+    // Every position comes in a batch; a tick would read only the last one again,
+    // so the timer wakes once an hour at most.
+    setRestPollMs(kRestPollMs);
 }
 
 // The backend goes first: nothing is delivered to a sampling on its way out.

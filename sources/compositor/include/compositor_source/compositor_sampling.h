@@ -59,6 +59,8 @@ private:
     void batchArrived(const LogicalBatch& batch) override;
     void restarted() override { fresh_ = true; }
 
+    static constexpr int kRestPollMs = 3600 * 1000;
+
     bool fresh_ = true; // the next batch starts where the pointer is
     Point last_{};
     DeviceMapper mapper_;
